@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringView>
 
@@ -85,3 +86,6 @@ private:
     int64_t m_units = 0;
     int m_scale = 0;
 };
+
+// Decimals travel in QVariant (field values, parameters).
+Q_DECLARE_METATYPE(Decimal)
