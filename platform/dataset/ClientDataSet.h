@@ -236,9 +236,11 @@ signals:
     void rowChanged(int row);            // after a post of an edit
     void dataSetChanged();               // anything more: open, close, order, filter
 
+public:
+    struct Private; // internal
+
 private:
     friend class Field;
     friend class DataSetModel;
-    struct Private;
     std::unique_ptr<Private> d;
 };

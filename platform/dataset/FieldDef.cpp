@@ -52,6 +52,18 @@ constexpr TypeName kTypeNames[] = {
                            .arg(value.toString(), def.name));
 }
 
+// Text of a number with '.' as the decimal point: "1.234,56" (decimal
+// comma, thousands dot) and "1234.56" both read as 1234.56.
+QString numericText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    return t;
+}
+
 bool isDecimal(const QVariant &v)
 {
     return v.metaType() == QMetaType::fromType<Decimal>();
@@ -136,10 +148,7 @@ Decimal toDecimal(const FieldDef &def, const QVariant &value)
                 d = Decimal::fromLongDouble(value.value<long double>(), scale, Decimal::Rounding::HalfEven);
                 break;
             }
-            QString text = value.toString().trimmed();
-            auto parsed = Decimal::parse(text, u'.');
-            if (!parsed)
-                parsed = Decimal::parse(text, u',');
+            auto parsed = Decimal::parse(numericText(value.toString()), u'.');
             if (!parsed)
                 invalid(def, value);
             d = parsed->rescaled(scale, Decimal::Rounding::HalfEven);
@@ -212,11 +221,8 @@ QVariant toFieldValue(const FieldDef &def, const QVariant &value)
         if (value.metaType() == QMetaType::fromType<long double>())
             return QVariant(double(value.value<long double>()));
         if (value.metaType().id() == QMetaType::QString) {
-            QString t = value.toString().trimmed();
             bool ok = false;
-            double d = t.toDouble(&ok);
-            if (!ok)
-                d = QString(t).replace(u',', u'.').toDouble(&ok);
+            double d = numericText(value.toString()).toDouble(&ok);
             if (!ok)
                 invalid(def, value);
             return QVariant(d);
