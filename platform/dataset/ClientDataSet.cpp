@@ -334,16 +334,21 @@ void ClientDataSet::Private::attachNested()
         pendingDetails.clear();
         state = State::Browse;
     }
-    if (t)
-        bind(t);
-    else
-        table = nullptr;
+    if (!t) {
+        // The master has no row: the fields still exist, the rows do not.
+        const FieldDefs &children = dataSetField->def().children;
+        if (!noMasterRows || *noMasterRows->columns != children)
+            noMasterRows = std::make_unique<RecordTable>(std::make_shared<FieldDefs>(children));
+        t = noMasterRows.get();
+    }
+    bind(t);
     rebuildView(-1);
     cur = view.empty() ? -1 : 0;
     bof = true;
     eof = view.empty();
     calcAll();
     notifyChanged();
+    activateNested();
     syncDetails();
     fire(q->afterScroll);
 }
@@ -366,6 +371,18 @@ void ClientDataSet::Private::refreshLink()
     fire(q->afterScroll);
 }
 
+void ClientDataSet::Private::activateNested()
+{
+    // Nested details open and close with their master.
+    for (ClientDataSet *d : nestedDetails)
+        if (!d->d->active) {
+            d->d->active = true;
+            d->d->state = State::Browse;
+            d->d->table = nullptr;
+            d->d->viewVersion = 0;
+        }
+}
+
 void ClientDataSet::Private::openFromTable(RecordTable *t, std::shared_ptr<RecordTable> owner)
 {
     holder = std::move(owner);
@@ -385,13 +402,7 @@ void ClientDataSet::Private::openFromTable(RecordTable *t, std::shared_ptr<Recor
     bof = true;
     eof = view.empty();
     calcAll();
-    for (ClientDataSet *d : nestedDetails)
-        if (!d->d->active) {
-            d->d->active = true;
-            d->d->state = State::Browse;
-            d->d->table = nullptr;
-            d->d->viewVersion = 0;
-        }
+    activateNested();
     syncDetails();
     if (disableCount == 0) {
         emit q->stateChanged();
@@ -867,7 +878,7 @@ void ClientDataSet::insert()
     d->checkActive();
     checkBrowseMode();
     d->sync();
-    if (!d->table)
+    if (!d->table || (d->noMasterRows && d->table == d->noMasterRows.get()))
         fail(QStringLiteral("Não há registro mestre para as linhas de %1.").arg(objectName()));
     d->fire(beforeInsert);
     d->fire(beforeScroll);

@@ -79,6 +79,7 @@ struct ClientDataSet::Private
 
     // nesting and links
     Field *dataSetField = nullptr;
+    std::unique_ptr<RecordTable> noMasterRows; // columns only, while the master has no row
     std::vector<ClientDataSet *> nestedDetails;
     ClientDataSet *masterSource = nullptr;
     QString masterFields;
@@ -115,6 +116,7 @@ struct ClientDataSet::Private
     void fire(const Event &e);
     void syncDetails();
     void attachNested();
+    void activateNested();
     void refreshLink();
     RecordTable *nestedTableOf(Field *f);
     void notifyChanged();
