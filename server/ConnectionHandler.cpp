@@ -45,6 +45,10 @@ void ConnectionHandler::start()
         log(QStringLiteral("conectado, sem banco de dados: %1").arg(m_session->attachError()));
     connect(m_socket, &QTcpSocket::readyRead, this, &ConnectionHandler::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &ConnectionHandler::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            onDisconnected();
+    });
     if (m_socket->bytesAvailable() > 0)
         onReadyRead();
 }
@@ -110,8 +114,10 @@ void ConnectionHandler::onDisconnected()
 
 void ConnectionHandler::stop()
 {
-    if (m_done)
+    if (m_done) {
+        emit finished();
         return;
+    }
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();

@@ -20,7 +20,8 @@ void Listener::incomingConnection(qintptr socketDescriptor)
     auto *handler = new ConnectionHandler(socketDescriptor, m_nextId++, m_settings, m_catalog);
     handler->moveToThread(thread);
     connect(thread, &QThread::started, handler, &ConnectionHandler::start);
-    connect(handler, &ConnectionHandler::finished, thread, &QThread::quit);
+    // Direct: the main thread may be blocked waiting for this thread to end.
+    connect(handler, &ConnectionHandler::finished, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, handler, &QObject::deleteLater);
     connect(thread, &QThread::finished, this, [this, thread] {
         for (qsizetype i = 0; i < m_workers.size(); ++i) {

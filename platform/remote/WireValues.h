@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/Params.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QVariant>
+
+// Values and parameters as they travel in requests and answers. Decimals,
+// dates and times keep their exact form (tagged CBOR), blobs stay bytes.
+QCborValue variantToWire(const QVariant &value);
+QVariant variantFromWire(const QCborValue &value);
+
+QCborArray paramsToWire(const Params &params);
+Params paramsFromWire(const QCborValue &value);
+
+// A packet travels as one byte string holding its CBOR document, so that big
+// packets are not taken apart into a tree of CBOR values on the way.
+QCborValue packetToWire(const DataPacket &packet);
+DataPacket packetFromWire(const QCborValue &value); // throws DataSetError

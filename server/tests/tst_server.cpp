@@ -1,0 +1,556 @@
+// The application server against a real embedded Firebird data base.
+#include "ServerProcess.h"
+#include "TestClient.h"
+
+#include "platform/dataset/Decimal.h"
+#include "platform/remote/Frame.h"
+#include "platform/remote/Protocol.h"
+#include "platform/remote/RemoteError.h"
+
+#include <QCborMap>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace {
+
+const QString AdminPassword = QStringLiteral("s3gr3d'o");
+
+PacketRow rowOf(const DataPacket &shape, RowStatus status, const QVariantMap &values)
+{
+    PacketRow row;
+    row.status = status;
+    row.values.resize(shape.fields.size());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int i = shape.fieldIndex(it.key());
+        if (i < 0)
+            qFatal("no field %s", qPrintable(it.key()));
+        row.values[i] = toFieldValue(shape.fields[i], it.value());
+    }
+    const auto nested = shape.detailFieldIndexes();
+    for (int fi : nested) {
+        DataPacket detail;
+        detail.fields = shape.fields[fi].children;
+        row.details.push_back(detail);
+    }
+    return row;
+}
+
+// An empty delta shaped like the provider's packet.
+DataPacket deltaOf(const DataPacket &shape)
+{
+    DataPacket delta;
+    delta.fields = shape.fields;
+    return delta;
+}
+
+DataPacket openProvider(TestClient &c, const QString &provider, Params params = {}, const QString &sql = {})
+{
+    return c.broker.open(provider, params, sql);
+}
+
+int countRows(TestClient &c, const QString &sql)
+{
+    const DataPacket p = c.proxy->Select(sql);
+    return p.rows.at(0).values.at(0).toInt();
+}
+
+} // namespace
+
+class TestServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServerProcess server;
+
+    void insertUser(TestClient &admin, const QString &login, const QString &name, const QString &role,
+                    const QString &password)
+    {
+        const DataPacket shape = openProvider(admin, QStringLiteral("dspUsuario"));
+        DataPacket delta = deltaOf(shape);
+        delta.rows.push_back(rowOf(shape, RowStatus::Inserted,
+                                   {{QStringLiteral("USER_TX_LOGIN"), login},
+                                    {QStringLiteral("USER_NM_COMPLETO"), name},
+                                    {QStringLiteral("USER_TX_ROLE"), role},
+                                    {QStringLiteral("USER_TX_PASSWORD"), CifraSenhaUsuario(password)}}));
+        const auto errors = admin.broker.applyUpdates(QStringLiteral("dspUsuario"), delta, 0);
+        QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().message));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(server.start()); }
+    void cleanupTestCase()
+    {
+        server.stop();
+        QCOMPARE(server.exitCode(), 0);
+    }
+
+    void loginBeforeSetUp_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("answer");
+        const QString v = QStringLiteral(ZELM_VERSION);
+        QTest::newRow("support") << "suporte" << supportPassword() << v
+                                 << "OK;FIREBIRD;ro_admin;Suporte do Sistema ZELM";
+        QTest::newRow("support, other case") << "Suporte" << supportPassword() << v
+                                             << "OK;FIREBIRD;ro_admin;Suporte do Sistema ZELM";
+        QTest::newRow("support, wrong password") << "suporte" << "x" << v << "ERROR-03;FIREBIRD;;";
+        QTest::newRow("administrator not yet there") << "zelm" << "x" << v << "ERROR-02;FIREBIRD;;";
+        QTest::newRow("other version") << "suporte" << supportPassword() << "0.0.0.1" << "ERROR-04;FIREBIRD;;";
+    }
+    void loginBeforeSetUp()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, version);
+        QFETCH(QString, answer);
+        TestClient c(server.port());
+        QCOMPARE(c.login(user, password, version), answer);
+    }
+
+    // The first-run set-up through the providers, as support.
+    void setUpAsSupport()
+    {
+        TestClient support(server.port());
+        QVERIFY(support.login(QStringLiteral("suporte"), supportPassword()).startsWith(QLatin1String("OK;")));
+        insertUser(support, QStringLiteral("zelm"), QStringLiteral("Administrador do Sistema ZELM"),
+                   QStringLiteral("ro_admin"), AdminPassword);
+        insertUser(support, QStringLiteral("maria"), QStringLiteral("Maria da  Silva"),
+                   QStringLiteral("ro_orcamento"), QStringLiteral("abc"));
+
+        const DataPacket config = openProvider(support, QStringLiteral("dspConfig"));
+        QCOMPARE(config.rows.size(), size_t(1));
+        DataPacket delta = deltaOf(config);
+        PacketRow row = config.rows[0];
+        row.status = RowStatus::Modified;
+        row.original = row.values;
+        row.values[config.fieldIndex(u"CONF_SG_FONTE_PADRAO")] = QStringLiteral("ORC");
+        delta.rows.push_back(row);
+        QVERIFY(support.broker.applyUpdates(QStringLiteral("dspConfig"), delta, 0).empty());
+        QCOMPARE(openProvider(support, QStringLiteral("dspConfig"))
+                     .rows[0].values[config.fieldIndex(u"CONF_SG_FONTE_PADRAO")].toString(),
+                 QStringLiteral("ORC"));
+    }
+
+    void loginAfterSetUp_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("administrator") << "zelm" << AdminPassword
+                                       << "OK;FIREBIRD;ro_admin;Administrador do Sistema ZELM";
+        QTest::newRow("administrator, upper case") << "ZELM" << AdminPassword
+                                                   << "OK;FIREBIRD;ro_admin;Administrador do Sistema ZELM";
+        QTest::newRow("wrong password") << "zelm" << "S3GR3D'O" << "ERROR-03;FIREBIRD;;";
+        QTest::newRow("ordinary user, name kept whole") << "maria" << "abc"
+                                                        << "OK;FIREBIRD;ro_orcamento;Maria da  Silva";
+        QTest::newRow("unknown user") << "jose" << "abc" << "ERROR-02;FIREBIRD;;";
+        QTest::newRow("support, restricted") << "suporte" << supportPassword()
+                                             << "OK;FIREBIRD;ro_consulta;Suporte do Sistema ZELM";
+    }
+    void loginAfterSetUp()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, answer);
+        TestClient c(server.port());
+        QCOMPARE(c.login(user, password), answer);
+    }
+
+    void missingSettingsRowIsError01()
+    {
+        TestClient admin(server.port());
+        QVERIFY(admin.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
+        admin.proxy->StartTransaction();
+        admin.proxy->ExecuteScript(QStringLiteral("DELETE FROM tb_config;"));
+        admin.proxy->Commit();
+        TestClient c(server.port());
+        QCOMPARE(c.login(QStringLiteral("zelm"), AdminPassword), QStringLiteral("ERROR-01;FIREBIRD;;"));
+        admin.proxy->ExecuteScript(
+            QStringLiteral("INSERT INTO tb_config (conf_nr_codigo, conf_sg_fonte_padrao) VALUES (1, 'ORC');"));
+        QVERIFY(c.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
+    }
+
+    void nothingButLoginBeforeLogin()
+    {
+        TestClient c(server.port());
+        c.connection.open();
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.proxy->Select(QStringLiteral("SELECT * FROM tb_fonte")));
+        Params none;
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.broker.open(QStringLiteral("dspFonte"), none, QString()));
+        // A refused login leaves the connection without one.
+        QCOMPARE(c.proxy->Login(QStringLiteral("zelm"), QStringLiteral("nada"), {}, {}, QStringLiteral(ZELM_VERSION)),
+                 QStringLiteral("ERROR-03;FIREBIRD;;"));
+        try {
+            c.proxy->MaxValue(QStringLiteral("tb_fonte"), QStringLiteral("font_sg_fonte"), QString());
+            QFAIL("MaxValue answered before login");
+        } catch (const RemoteError &e) {
+            QVERIFY(e.message().contains(QLatin1String("login")));
+        }
+    }
+
+    void supportOnConfiguredServerOnlyReadsSettingsAndLogins()
+    {
+        TestClient c(server.port());
+        QVERIFY(c.login(QStringLiteral("suporte"), supportPassword()).startsWith(QLatin1String("OK;")));
+        QCOMPARE(openProvider(c, QStringLiteral("dspConfig")).rows.size(), size_t(1));
+        const DataPacket users = openProvider(c, QStringLiteral("dspUsuario"));
+        QCOMPARE(users.rows.size(), size_t(2));
+        const int password = users.fieldIndex(u"USER_TX_PASSWORD");
+        for (const PacketRow &r : users.rows)
+            QVERIFY(r.values[password].isNull());
+        QVERIFY_THROWS_EXCEPTION(RemoteError, openProvider(c, QStringLiteral("dspFonte")));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.proxy->Select(QStringLiteral("SELECT * FROM tb_config")));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.proxy->ExecuteScript(QStringLiteral("DELETE FROM tb_fonte;")));
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.proxy->StartTransaction());
+        // Rewriting the administrator is what support may no longer do.
+        DataPacket delta = deltaOf(users);
+        PacketRow row = users.rows[0];
+        row.status = RowStatus::Modified;
+        row.original = row.values;
+        row.values[password] = CifraSenhaUsuario(QStringLiteral("outra"));
+        delta.rows.push_back(row);
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.broker.applyUpdates(QStringLiteral("dspUsuario"), delta, 0));
+    }
+
+    void passwordScramblesOnlyForAdministrators()
+    {
+        TestClient admin(server.port());
+        QVERIFY(admin.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
+        const DataPacket all = openProvider(admin, QStringLiteral("dspUsuario"));
+        const int password = all.fieldIndex(u"USER_TX_PASSWORD");
+        const int login = all.fieldIndex(u"USER_TX_LOGIN");
+        for (const PacketRow &r : all.rows)
+            QCOMPARE(DecifraSenhaUsuario(r.values[password].toString()),
+                     r.values[login].toString() == QLatin1String("zelm") ? AdminPassword : QStringLiteral("abc"));
+
+        TestClient maria(server.port());
+        QVERIFY(maria.login(QStringLiteral("maria"), QStringLiteral("abc")).startsWith(QLatin1String("OK;")));
+        const DataPacket seen = openProvider(maria, QStringLiteral("dspUsuario"));
+        for (const PacketRow &r : seen.rows)
+            QVERIFY(r.values[password].isNull());
+        QVERIFY_THROWS_EXCEPTION(RemoteError, maria.proxy->Select(QStringLiteral("select * from TB_USUARIO")));
+        Params none;
+        QVERIFY_THROWS_EXCEPTION(RemoteError, maria.broker.open(QStringLiteral("dspSQL"), none,
+                                                                QStringLiteral("SELECT user_tx_password FROM tb_usuario")));
+
+        // Her own password she may change; the administrator's row she may not.
+        DataPacket delta = deltaOf(seen);
+        for (const PacketRow &r : seen.rows) {
+            PacketRow changed = r;
+            changed.status = RowStatus::Modified;
+            changed.original = r.values;
+            changed.values[password] = CifraSenhaUsuario(QStringLiteral("nova"));
+            delta.rows.push_back(changed);
+        }
+        const auto errors = maria.broker.applyUpdates(QStringLiteral("dspUsuario"), delta, -1);
+        QCOMPARE(errors.size(), size_t(1));
+        QCOMPARE(errors[0].row.values[login].toString(), QStringLiteral("zelm"));
+        TestClient again(server.port());
+        QVERIFY(again.login(QStringLiteral("maria"), QStringLiteral("nova")).startsWith(QLatin1String("OK;")));
+        QVERIFY(again.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
+    }
+
+    void selectOfEmptyTableHasItsFields()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        const DataPacket p = c.proxy->Select(QStringLiteral("SELECT * FROM tb_empresa"));
+        QCOMPARE(p.rows.size(), size_t(0));
+        QCOMPARE(p.fields.size(), size_t(12));
+        const FieldDef &code = p.fields[p.fieldIndex(u"EMPR_NR_CODIGO")];
+        QCOMPARE(code.type, FieldType::SmallInt);
+        QVERIFY(code.required());
+        const FieldDef &name = p.fields[p.fieldIndex(u"EMPR_TX_NOME")];
+        QCOMPARE(name.type, FieldType::String);
+        QCOMPARE(name.size, 50);
+        const FieldDef &kind = p.fields[p.fieldIndex(u"EMPR_IN_TIPO")];
+        QCOMPARE(kind.type, FieldType::FixedChar);
+        QCOMPARE(kind.size, 1);
+        QCOMPARE(p.fields[p.fieldIndex(u"EMPR_IM_LOGOTIPO")].type, FieldType::Blob);
+        const DataPacket periods = c.proxy->Select(QStringLiteral("SELECT * FROM tb_periodo"));
+        const FieldDef &rate = periods.fields[periods.fieldIndex(u"PERI_PR_ENCARGO_SOCIAL")];
+        QCOMPARE(rate.type, FieldType::BCD);
+        QCOMPARE(rate.scale, 4);
+        QCOMPARE(periods.fields[periods.fieldIndex(u"PERI_DT_FECHAMENTO")].type, FieldType::DateTime);
+    }
+
+    void appliesVanishWithRollbackAndStayWithCommit()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        TestClient other(server.port());
+        other.login(QStringLiteral("zelm"), AdminPassword);
+        const DataPacket sources = openProvider(c, QStringLiteral("dspFonte"));
+        const DataPacket periods = openProvider(c, QStringLiteral("dspPeriodo"));
+
+        for (const bool commit : {false, true}) {
+            c.proxy->StartTransaction();
+            DataPacket d1 = deltaOf(sources);
+            d1.rows.push_back(rowOf(sources, RowStatus::Inserted,
+                                    {{QStringLiteral("FONT_SG_FONTE"), QStringLiteral("TX")},
+                                     {QStringLiteral("FONT_TX_DESCRICAO"), QStringLiteral("Transação")},
+                                     {QStringLiteral("FONT_IN_REFERENCIA"), QStringLiteral("N")}}));
+            QVERIFY(c.broker.applyUpdates(QStringLiteral("dspFonte"), d1, 0).empty());
+            DataPacket d2 = deltaOf(periods);
+            d2.rows.push_back(rowOf(periods, RowStatus::Inserted,
+                                    {{QStringLiteral("PERI_NR_ANO"), 2020},
+                                     {QStringLiteral("PERI_NR_MES"), 5},
+                                     {QStringLiteral("PERI_NR_ORDEM"), 1},
+                                     {QStringLiteral("PERI_PR_ENCARGO_SOCIAL"), QStringLiteral("87.3456")}}));
+            QVERIFY(c.broker.applyUpdates(QStringLiteral("dspPeriodo"), d2, 0).empty());
+            // Inside the transaction the session sees its rows, others do not.
+            QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte = 'TX'")), 1);
+            QCOMPARE(countRows(other, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte = 'TX'")), 0);
+            commit ? c.proxy->Commit() : c.proxy->Rollback();
+            const int expected = commit ? 1 : 0;
+            QCOMPARE(countRows(other, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte = 'TX'")),
+                     expected);
+            QCOMPARE(countRows(other, QStringLiteral("SELECT COUNT(*) FROM tb_periodo WHERE peri_nr_ano = 2020")),
+                     expected);
+        }
+        const DataPacket stored = openProvider(other, QStringLiteral("dspPeriodo"));
+        QCOMPARE(stored.rows[0].values[stored.fieldIndex(u"PERI_PR_ENCARGO_SOCIAL")].value<Decimal>().toString(),
+                 QStringLiteral("87.3456"));
+        // Rollback or Commit without a transaction are harmless.
+        c.proxy->Rollback();
+        c.proxy->Rollback();
+        c.proxy->Commit();
+    }
+
+    void droppedConnectionRollsBack()
+    {
+        const DataPacket shape = [&] {
+            TestClient c(server.port());
+            c.login(QStringLiteral("zelm"), AdminPassword);
+            return openProvider(c, QStringLiteral("dspFonte"));
+        }();
+        DataPacket delta = deltaOf(shape);
+        delta.rows.push_back(rowOf(shape, RowStatus::Inserted,
+                                   {{QStringLiteral("FONT_SG_FONTE"), QStringLiteral("MORTA")},
+                                    {QStringLiteral("FONT_IN_REFERENCIA"), QStringLiteral("N")}}));
+        {
+            TestClient dying(server.port());
+            dying.login(QStringLiteral("zelm"), AdminPassword);
+            dying.proxy->StartTransaction();
+            QVERIFY(dying.broker.applyUpdates(QStringLiteral("dspFonte"), delta, 0).empty());
+            dying.connection.close(); // the socket is aborted, as when the process dies
+        }
+        // The same key goes in: the dead session's row is gone, not just hidden.
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspFonte"), delta, 0).empty());
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte = 'MORTA'")), 1);
+    }
+
+    void duplicateKeyIsReconcileErrorWithTheDataBaseMessage()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        const DataPacket shape = openProvider(c, QStringLiteral("dspFonte"));
+        DataPacket delta = deltaOf(shape);
+        for (const char *code : {"DUP", "DUP", "OUTRA"})
+            delta.rows.push_back(rowOf(shape, RowStatus::Inserted,
+                                       {{QStringLiteral("FONT_SG_FONTE"), QString::fromLatin1(code)}}));
+        const auto errors = c.broker.applyUpdates(QStringLiteral("dspFonte"), delta, -1);
+        QCOMPARE(errors.size(), size_t(1));
+        QVERIFY2(errors[0].message.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY")),
+                 qPrintable(errors[0].message));
+        QCOMPARE(errors[0].path, std::vector<int>{1});
+        QCOMPARE(errors[0].row.values[0].toString(), QStringLiteral("DUP"));
+        // Within the error limit the other rows stay.
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte IN ('DUP', 'OUTRA')")), 2);
+
+        // An update of a row someone removed touches nothing: also an error.
+        DataPacket gone = deltaOf(shape);
+        PacketRow row = rowOf(shape, RowStatus::Modified, {{QStringLiteral("FONT_SG_FONTE"), QStringLiteral("NADA")},
+                                                           {QStringLiteral("FONT_TX_DESCRICAO"), QStringLiteral("x")}});
+        row.original = rowOf(shape, RowStatus::Unmodified, {{QStringLiteral("FONT_SG_FONTE"), QStringLiteral("NADA")}}).values;
+        gone.rows.push_back(row);
+        QCOMPARE(c.broker.applyUpdates(QStringLiteral("dspFonte"), gone, 0).size(), size_t(1));
+    }
+
+    void nestedIndexValuesRoundTrip()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        c.proxy->ExecuteScript(QStringLiteral("INSERT INTO tb_periodo (peri_nr_ano, peri_nr_mes, peri_nr_ordem) VALUES (2021, 1, 1);\n"
+                                              "INSERT INTO tb_periodo (peri_nr_ano, peri_nr_mes, peri_nr_ordem) VALUES (2021, 2, 1);"));
+        const DataPacket shape = openProvider(c, QStringLiteral("dspIndice"));
+        const int nested = shape.fieldIndex(u"qryIndicePeriodo");
+        QVERIFY(nested >= 0);
+        QCOMPARE(shape.fields[nested].type, FieldType::DataSet);
+        DataPacket detailShape;
+        detailShape.fields = shape.fields[nested].children;
+        QVERIFY(detailShape.fieldIndex(u"IDPR_VL_INDICE") >= 0);
+
+        // A new index with two values.
+        DataPacket delta = deltaOf(shape);
+        PacketRow master = rowOf(shape, RowStatus::Inserted, {{QStringLiteral("INDI_NR_CODIGO"), 7},
+                                                              {QStringLiteral("INDI_TX_DESCRICAO"), QStringLiteral("INCC")}});
+        for (int month : {1, 2})
+            master.details[0].rows.push_back(rowOf(detailShape, RowStatus::Inserted,
+                                                   {{QStringLiteral("PERI_NR_ANO"), 2021},
+                                                    {QStringLiteral("PERI_NR_MES"), month},
+                                                    {QStringLiteral("PERI_NR_ORDEM"), 1},
+                                                    {QStringLiteral("IDPR_VL_INDICE"), QStringLiteral("100.5")}}));
+        delta.rows.push_back(master);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspIndice"), delta, 0).empty());
+
+        DataPacket read = openProvider(c, QStringLiteral("dspIndice"));
+        QCOMPARE(read.rows.size(), size_t(1));
+        QCOMPARE(read.rows[0].details.size(), size_t(1));
+        QCOMPARE(read.rows[0].details[0].rows.size(), size_t(2));
+        const int value = detailShape.fieldIndex(u"IDPR_VL_INDICE");
+        const int linked = detailShape.fieldIndex(u"INDI_NR_CODIGO");
+        QCOMPARE(read.rows[0].details[0].rows[1].values[linked].toInt(), 7);
+
+        // Change one nested value under an unchanged master.
+        DataPacket change = deltaOf(read);
+        PacketRow same = read.rows[0];
+        same.details[0].rows.clear();
+        PacketRow detail = read.rows[0].details[0].rows[1];
+        detail.status = RowStatus::Modified;
+        detail.original = detail.values;
+        detail.values[value] = QVariant::fromValue(Decimal::fromUnits(1019000, 4));
+        same.details[0].rows.push_back(detail);
+        change.rows.push_back(same);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspIndice"), change, 0).empty());
+        read = openProvider(c, QStringLiteral("dspIndice"));
+        QCOMPARE(read.rows[0].details[0].rows[1].values[value].value<Decimal>().toString(), QStringLiteral("101.9000"));
+
+        // Deleting the master takes its nested rows first.
+        DataPacket removal = deltaOf(read);
+        PacketRow gone = read.rows[0];
+        gone.status = RowStatus::Deleted;
+        gone.original = gone.values;
+        for (PacketRow &d : gone.details[0].rows) {
+            d.status = RowStatus::Deleted;
+            d.original = d.values;
+        }
+        removal.rows.push_back(gone);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspIndice"), removal, 0).empty());
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_indice_periodo")), 0);
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_indice")), 0);
+    }
+
+    void maxValue()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        QCOMPARE(c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString()), 0);
+        c.proxy->ExecuteScript(QStringLiteral(
+            "INSERT INTO tb_empresa (empr_nr_codigo, empr_tx_nome, empr_in_tipo, empr_sg_estado) VALUES (4, 'A', 'J', 'DF');\n"
+            "INSERT INTO tb_empresa (empr_nr_codigo, empr_tx_nome, empr_in_tipo, empr_sg_estado) VALUES (9, 'O''Neil', 'F', 'SP');"));
+        QCOMPARE(c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString()), 9);
+        QCOMPARE(c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"),
+                                   QStringLiteral("empr_sg_estado = 'DF' ")), 4);
+        // The condition's values are bound, whether their quotes come doubled or not.
+        QCOMPARE(c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"),
+                                   QStringLiteral("empr_tx_nome = 'O'Neil' AND empr_in_tipo = 'F' ")), 9);
+        QCOMPARE(c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"),
+                                   QStringLiteral("empr_tx_nome = 'O''Neil' AND empr_nr_codigo = 9 ")), 9);
+        QVERIFY_THROWS_EXCEPTION(RemoteError, c.proxy->MaxValue(QStringLiteral("tb_empresa; DROP"),
+                                                                QStringLiteral("x"), QString()));
+    }
+
+    void executeScriptWithSetTerm()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        const QString answer = c.proxy->ExecuteScript(QStringLiteral(
+            "CREATE TABLE tb_teste (test_nr_codigo INTEGER NOT NULL PRIMARY KEY);\n"
+            "SET TERM ^ ;\n"
+            "CREATE PROCEDURE sp_teste_dobro (n INTEGER) RETURNS (r INTEGER) AS\n"
+            "BEGIN\n  r = n * 2; /* ; inside a comment */\n  SUSPEND;\nEND^\n"
+            "SET TERM ; ^\n"
+            "INSERT INTO tb_teste VALUES (1);\n"
+            "COMMIT;\n"));
+        QCOMPARE(answer, QStringLiteral("OK;3"));
+        const DataPacket p = c.proxy->Select(QStringLiteral("SELECT * FROM sp_teste_dobro(21)"));
+        QCOMPARE(p.rows.at(0).values.at(0).toInt(), 42);
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_teste")), 1);
+        try {
+            c.proxy->ExecuteScript(QStringLiteral("INSERT INTO tb_inexistente VALUES (1);"));
+            QFAIL("a failing script answered OK");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("TB_INEXISTENTE")), qPrintable(e.message()));
+        }
+    }
+
+    void badFramesEndOnlyTheirConnection_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray oversized(4, '\0');
+        qToBigEndian<quint32>(Protocol::DefaultRequestLimit + 1, oversized.data());
+        QTest::newRow("oversized") << oversized;
+        QByteArray garbage(4, '\0');
+        qToBigEndian<quint32>(5, garbage.data());
+        garbage += QByteArray("\xff\xff\xff\xff\xff", 5);
+        QTest::newRow("not CBOR") << garbage;
+        QTest::newRow("CBOR but no map") << encodeFrame(QCborValue(42));
+        QTest::newRow("trailing bytes") << encodeFrame(QCborMap()) + QByteArray(3, 'x');
+        QCborMap wrongVersion;
+        wrongVersion.insert(Protocol::Key::Version, 99);
+        QTest::newRow("other protocol version") << encodeFrame(wrongVersion);
+    }
+    void badFramesEndOnlyTheirConnection()
+    {
+        QFETCH(QByteArray, bytes);
+        TestClient good(server.port());
+        good.login(QStringLiteral("zelm"), AdminPassword);
+        good.proxy->StartTransaction();
+
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(raw.waitForConnected(10000));
+        raw.write(bytes);
+        QVERIFY(raw.waitForBytesWritten(10000));
+        FrameDecoder decoder(1 << 20);
+        QCborValue answer;
+        while (decoder.next(answer) == FrameDecoder::Status::NeedMore) {
+            QVERIFY(raw.waitForReadyRead(10000));
+            decoder.feed(raw.readAll());
+        }
+        QCOMPARE(answer.toMap().value(Protocol::Key::Ok).toBool(), false);
+        QVERIFY(!answer.toMap().value(Protocol::Key::Error).toString().isEmpty());
+
+        // The other session and its transaction go on.
+        QCOMPARE(good.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString()), 9);
+        good.proxy->Commit();
+    }
+
+    void preparedCommandsAreReusedUntilReconnection()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        QCOMPARE(c.connection.preparedCommands(), 1);
+        c.proxy->MaxValue(QStringLiteral("tb_fonte"), QStringLiteral("font_sg_fonte"), QString());
+        c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString());
+        QCOMPARE(c.connection.preparedCommands(), 2);
+        // Disconnecting twice frees the proxy once; a new connection prepares again.
+        c.connection.close();
+        c.connection.close();
+        QVERIFY(!c.proxy);
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString());
+        QCOMPARE(c.connection.preparedCommands(), 2);
+    }
+
+    void methodsOfLaterTablesAnswerAClearError()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        try {
+            c.proxy->DeleteObra(1, 2);
+            QFAIL("DeleteObra answered");
+        } catch (const RemoteError &e) {
+            QVERIFY(e.message().contains(QLatin1String("DeleteObra")));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServer)
+#include "tst_server.moc"
