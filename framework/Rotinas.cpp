@@ -461,6 +461,13 @@ void DescompactaStream(QIODevice &origem, QIODevice &destino)
     destino.seek(0);
 }
 
+// ---- Report margins ----
+
+Configuracao::Margens AjustaMargens(Configuracao::Orientacao orientacao)
+{
+    return Configuracao::LeMargens(orientacao);
+}
+
 // ---- Amounts in words ----
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Configuracao.h"
 #include "platform/dataset/Decimal.h"
 
 #include <QString>
@@ -100,6 +101,12 @@ void CompactaStream(QIODevice &origem, QIODevice &destino);
 void DescompactaStream(QIODevice &origem, QIODevice &destino);
 QByteArray CompactaBytes(const QByteArray &dados);
 QByteArray DescompactaBytes(const QByteArray &dados);
+
+// ---- Report margins. ----
+// The margins in millimetres configured for the orientation (section
+// [MARGEM] of zelm.ini, 6.35 each by default), read anew on every call.
+// The report layer's AjustaMargens(report) applies them to a report.
+Configuracao::Margens AjustaMargens(Configuracao::Orientacao orientacao);
 
 // ---- Amounts in words. ----
 // The Portuguese words of 0 to 999 from three digit characters.

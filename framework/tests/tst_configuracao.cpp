@@ -1,5 +1,6 @@
 #include "framework/Configuracao.h"
 #include "framework/IniFile.h"
+#include "framework/Rotinas.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -271,6 +272,7 @@ void TstConfiguracao::margensEmPortugues()
     QVERIFY(texto().contains("Retrato_Esquerda=6.35\n"));
     QCOMPARE(LeMargens(Orientacao::Retrato), (Margens{10.5, 6.35, 7.25, 12.75}));
     QCOMPARE(LeMargens(Orientacao::Paisagem), (Margens{0.5, 1.25, 2, 3.5}));
+    QCOMPARE(AjustaMargens(Orientacao::Paisagem), (Margens{0.5, 1.25, 2, 3.5}));
     // A margin typed by hand with a comma is understood too.
     IniFile(m_arquivo).writeString(SecaoMargem, "Retrato_Base", "8,4");
     QCOMPARE(LeMargens(Orientacao::Retrato).base, 8.4);
