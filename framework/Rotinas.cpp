@@ -44,7 +44,10 @@ MostraMensagemFn &mostraMensagem()
 
 ResultadoMensagem caixaDeMensagem(const QString &mensagem, TipoMensagem tipo, BotoesMensagem botoes)
 {
-    QMessageBox caixa(QApplication::activeWindow());
+    QWidget *janela = QApplication::activeWindow();
+    if (janela && (janela == DlgEsperaForm || !janela->isVisible()))
+        janela = nullptr; // the wait dialog has just been closed
+    QMessageBox caixa(janela);
     switch (tipo) {
     case mtWarning:
         caixa.setIcon(QMessageBox::Warning);
@@ -194,6 +197,8 @@ long double Arredonda(long double valor, int decimais)
         }
     }
     // The value at 15 significant digits: mantissa m (15 digits) x 10^(e-14).
+    // Only digits and the exponent are read, so the locale's decimal
+    // separator does not matter.
     char texto[64];
     std::snprintf(texto, sizeof texto, "%.14Le", valor);
     const bool negativo = texto[0] == '-';
@@ -205,8 +210,12 @@ long double Arredonda(long double valor, int decimais)
     }
     const int e = *p == 'e' ? std::atoi(p + 1) : 0;
     const int deslocamento = e - 14 + decimais; // m x 10^deslocamento units of 10^-decimais
-    if (deslocamento >= 0)
-        return std::strtold(texto, nullptr); // nothing beyond the places asked
+    if (deslocamento >= 0) {
+        // Nothing beyond the places asked: the value at 15 digits, built
+        // without the C library's locale-dependent parsing.
+        const long double mantissa = negativo ? -static_cast<long double>(m) : static_cast<long double>(m);
+        return e >= 14 ? mantissa * PotenciaDez(e - 14) : mantissa / PotenciaDez(14 - e);
+    }
     const int cortados = -deslocamento;
     if (cortados > 15)
         return 0.0L; // below half a unit of the last place

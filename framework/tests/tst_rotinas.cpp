@@ -63,6 +63,7 @@ void TstRotinas::arredonda_data()
     QTest::newRow("1,123456785 a 8") << "1.123456785" << 8 << "1.12345679";
     QTest::newRow("1,123456784 a 8") << "1.123456784" << 8 << "1.12345678";
     QTest::newRow("já arredondado") << "7.1" << 4 << "7.1";
+    QTest::newRow("18 casas") << "7.1" << 18 << "7.1";
     QTest::newRow("grande") << "123456789012.345" << 2 << "123456789012.35";
     QTest::newRow("enorme") << "1e20" << 2 << "1e20";
     QTest::newRow("zero") << "0" << 2 << "0";
