@@ -88,6 +88,13 @@ void ReportGenerator::generateBody(ReportBody &body, bool isMain)
     ReportPipeline *pipe = body.pipeline;
     const auto &groups = body.groups();
     const size_t base = m_openGroups.size();
+    // The pipeline is told when its walk ends, also when an event throws.
+    struct Run
+    {
+        ReportPipeline *pipe;
+        explicit Run(ReportPipeline *p) : pipe(p) { if (pipe) pipe->beginRun(); }
+        ~Run() { if (pipe) pipe->endRun(); }
+    } run(pipe);
 
     if (!pipe) {
         printBand(body.detailBand());

@@ -16,6 +16,11 @@ class ReportPipeline
 public:
     virtual ~ReportPipeline() = default;
 
+    // Around each walk of a report over the rows (once per master row for a
+    // sub-report's pipeline).
+    virtual void beginRun() {}
+    virtual void endRun() {}
+
     virtual void first() = 0;
     virtual void next() = 0;
     virtual bool eof() const = 0;
