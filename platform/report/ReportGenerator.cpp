@@ -234,6 +234,8 @@ ReportGenerator::BandLayout ReportGenerator::layoutBand(ReportBand &band)
             layoutText(*text, value, x, y, actual, out, deferred);
             if (text->stretch) {
                 growth.push_back({item, actual - item->height});
+                if (actual > item->height + Epsilon)
+                    out.stretched = true;
                 if (text->keepTogether)
                     out.keepTogether = true;
             }
@@ -407,11 +409,7 @@ void ReportGenerator::place(const BandLayout &layout)
             m_bodyEmpty = false;
         return;
     }
-    bool splittable = false;
-    for (const Piece &p : layout.pieces) {
-        if (p.prim.kind == ReportPrimitive::Text && p.bottom - p.top < h - Epsilon)
-            splittable = true;
-    }
+    const bool splittable = layout.stretched;
     if (!m_bodyEmpty) {
         const bool fitsFreshPage = h <= m_bottom - m_bodyTop + Epsilon;
         if (!splittable || layout.keepTogether || fitsFreshPage) {

@@ -32,6 +32,7 @@ private:
     {
         double height = 0;
         bool keepTogether = false;
+        bool stretched = false; // a wrapped text grew past its box: the band may break between lines
         std::vector<Piece> pieces;
         std::vector<Deferred> deferred;
         std::vector<ReportSubReport *> subReports;

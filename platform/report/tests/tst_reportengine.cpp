@@ -2,6 +2,7 @@
 
 #include "platform/report/DisplayFormat.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 namespace {
@@ -62,6 +63,7 @@ private slots:
     void singleLineTextsFitTheirBox_data();
     void singleLineTextsFitTheirBox();
     void justifiedMemoSpreadsAllButLastLine();
+    void imagesFromBlobs();
 };
 
 void TestReportEngine::listPaginatesWithPageOfCount()
@@ -404,6 +406,44 @@ void TestReportEngine::justifiedMemoSpreadsAllButLastLine()
         QCOMPARE(items[i].align == ReportAlign::Justify, !lastOfParagraph);
     }
     QCOMPARE(items.back().text, QStringLiteral("fim"));
+}
+
+void TestReportEngine::imagesFromBlobs()
+{
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    MemoryPipeline data({QStringLiteral("logo")});
+    data.setRows({{png}, {png}, {QByteArray()}, {QByteArray("not a picture")}});
+    Report r;
+    r.pipeline = &data;
+    r.detail()->height = 12;
+    auto *stretched = r.detail()->add<ReportDBImage>();
+    stretched->dataField = QStringLiteral("logo");
+    stretched->width = 30;
+    stretched->height = 10;
+    auto *kept = r.detail()->add<ReportDBImage>();
+    kept->dataField = QStringLiteral("logo");
+    kept->left = 40;
+    kept->width = 30;
+    kept->height = 10;
+    kept->keepAspect = true;
+
+    const ReportDocument doc = r.generate();
+    QCOMPARE(doc.images().size(), size_t(2)); // each item decodes its picture once for all rows
+    QList<QRectF> areas;
+    for (const ReportPrimitive &p : doc.pages[0].items) {
+        if (p.kind == ReportPrimitive::Image)
+            areas << p.rect;
+    }
+    QCOMPARE(areas.size(), 4); // empty and broken blobs print nothing
+    QCOMPARE(areas[0], QRectF(6.35, 6.35, 30, 10));
+    QCOMPARE(areas[1].size(), QSizeF(20, 10)); // 2:1 inside 30 x 10
+    QVERIFY(qAbs(areas[1].center().x() - (6.35 + 40 + 15)) < 1e-9);
 }
 
 QTEST_MAIN(TestReportEngine)
