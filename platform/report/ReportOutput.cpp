@@ -15,6 +15,9 @@ bool Report::print(QWidget *parent)
         auto *preview = new ReportPreview(generate(), parent);
         preview->setAttribute(Qt::WA_DeleteOnClose);
         preview->allowPrintToFile = allowPrintToFile;
+        // Modal like the windows that ask for reports (a modal find dialog
+        // would otherwise block it); show() returns at once.
+        preview->setWindowModality(Qt::ApplicationModal);
         preview->showMaximized();
         return true;
     }

@@ -3,7 +3,10 @@
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPreview.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@ private slots:
     void pdfToUnwritablePlaceFails();
     void previewPagesAndZooms();
     void renderedPageHasInk();
+    void devicesOfTheReport();
 
 private:
     QTemporaryDir m_dir;
@@ -141,6 +145,41 @@ void TestReportOutput::renderedPageHasInk()
     }
     QVERIFY(bar);
     QVERIFY(ink);
+}
+
+void TestReportOutput::devicesOfTheReport()
+{
+    ListFixture f(120);
+    Report &r = f.report;
+
+    r.device = ReportDevice::Pdf;
+    r.pdfFileName = m_dir.filePath(QStringLiteral("device.pdf"));
+    QVERIFY2(r.print(), qPrintable(r.lastError()));
+    QVERIFY(pdfText(r.pdfFileName).contains(QStringLiteral("3/3")));
+
+    r.device = ReportDevice::Screen;
+    QVERIFY(r.print());
+    ReportPreview *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<ReportPreview *>(w))
+            preview = p;
+    }
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(preview->isModal());
+    QCOMPARE(preview->document().pageCount(), 3);
+    QCOMPARE(preview->zoom(), ReportPreview::Zoom::PageWidth);
+    QPointer<ReportPreview> guard(preview);
+    preview->close();
+    QTRY_VERIFY(guard.isNull()); // freed when closed
+
+    // Straight to the default printer: without one, a clear failure.
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    r.device = ReportDevice::Printer;
+    r.showPrintDialog = false;
+    QVERIFY(!r.print());
+    QCOMPARE(r.lastError(), ReportTexts::current().noPrinter);
 }
 
 QTEST_MAIN(TestReportOutput)
