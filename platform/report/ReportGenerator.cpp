@@ -184,6 +184,20 @@ bool ReportGenerator::printBand(ReportBand *band)
     return true;
 }
 
+ReportGenerator::Piece ReportGenerator::shapePiece(const ReportShape &shape, double top, double height) const
+{
+    Piece p;
+    p.prim.kind = ReportPrimitive::Rect;
+    p.prim.brush = shape.brush;
+    p.prim.pen = shape.pen;
+    p.prim.penWidth = shape.penWidth;
+    const double w = shape.parentWidth ? m_availWidth - shape.left : shape.width;
+    p.prim.rect = QRectF(m_xOrigin + shape.left, top, w, height);
+    p.top = top;
+    p.bottom = top + height;
+    return p;
+}
+
 ReportGenerator::BandLayout ReportGenerator::layoutBand(ReportBand &band)
 {
     BandLayout out;
@@ -270,16 +284,7 @@ ReportGenerator::BandLayout ReportGenerator::layoutBand(ReportBand &band)
                 fullHeightTop.push_back(y);
                 continue;
             }
-            Piece p;
-            p.prim.kind = ReportPrimitive::Rect;
-            p.prim.brush = shape->brush;
-            p.prim.pen = shape->pen;
-            p.prim.penWidth = shape->penWidth;
-            const double w = shape->parentWidth ? m_availWidth - item->left : item->width;
-            p.prim.rect = QRectF(x, y, w, item->height);
-            p.top = y;
-            p.bottom = y + item->height;
-            out.pieces.push_back(std::move(p));
+            out.pieces.push_back(shapePiece(*shape, y, item->height));
             continue;
         }
         if (auto *image = dynamic_cast<ReportImage *>(item)) {
@@ -316,17 +321,8 @@ ReportGenerator::BandLayout ReportGenerator::layoutBand(ReportBand &band)
     if (!fullHeight.empty()) {
         std::vector<Piece> back;
         for (size_t i = 0; i < fullHeight.size(); ++i) {
-            const ReportShape *shape = fullHeight[i];
-            Piece p;
-            p.prim.kind = ReportPrimitive::Rect;
-            p.prim.brush = shape->brush;
-            p.prim.pen = shape->pen;
-            p.prim.penWidth = shape->penWidth;
-            const double w = shape->parentWidth ? m_availWidth - shape->left : shape->width;
             const double top = fullHeightTop[i];
-            p.prim.rect = QRectF(m_xOrigin + shape->left, top, w, out.height - top);
-            p.top = top;
-            p.bottom = out.height;
+            Piece p = shapePiece(*fullHeight[i], top, out.height - top);
             p.spansBand = true;
             back.push_back(std::move(p));
         }

@@ -54,6 +54,7 @@ private:
     void generateBody(ReportBody &body, bool isMain);
     bool printBand(ReportBand *band);
     BandLayout layoutBand(ReportBand &band);
+    Piece shapePiece(const ReportShape &shape, double top, double height) const;
     void layoutText(const ReportTextItem &item, const QString &text, double x, double y,
                     double &actualHeight, BandLayout &out, int deferred);
     void place(const BandLayout &layout);
