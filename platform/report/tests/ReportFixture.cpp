@@ -41,6 +41,11 @@ ListFixture::ListFixture(int rows)
     bar->pen = QColor(190, 205, 194);
     bar->parentWidth = true;
     bar->height = 6;
+    auto *rule = columns->add<ReportLine>();
+    rule->position = ReportLine::Bottom;
+    rule->parentWidth = true;
+    rule->height = 6;
+    rule->penWidth = 0.3;
     const struct { const char *caption; double left, width; ReportAlign align; } titles[] = {
         {"CÓDIGO", 0, 20, ReportAlign::Left},
         {"DESCRIÇÃO", 25, 150, ReportAlign::Left},

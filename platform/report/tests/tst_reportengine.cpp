@@ -81,6 +81,10 @@ void TestReportEngine::listPaginatesWithPageOfCount()
         QVERIFY(qAbs(topOf(page, number) - footerTop) < 0.01);
         QVERIFY(page.texts().contains(QStringLiteral("LISTA DE SERVIÇOS")));
         QVERIFY(page.texts().contains(QStringLiteral("DESCRIÇÃO")));
+        // The rule under the column titles runs the printable width.
+        QVERIFY(std::any_of(page.items.begin(), page.items.end(), [](const ReportPrimitive &p) {
+            return p.kind == ReportPrimitive::Line && p.rect == QRectF(QPointF(6.35, 6.35 + 26), QPointF(297 - 6.35, 6.35 + 26));
+        }));
     }
     // Every row once, in order, and the total after the last one.
     QStringList codes;
