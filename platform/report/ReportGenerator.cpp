@@ -134,9 +134,11 @@ void ReportGenerator::generateBody(ReportBody &body, bool isMain)
                 const bool atEnd = pipe->eof();
                 const QVariant current = atEnd ? QVariant() : pipe->bookmark();
                 pipe->gotoBookmark(previous);
+                // A group stays open while its footer prints: a footer that
+                // runs onto a new page (a sub-report) gets its header again.
                 for (size_t k = groups.size(); k-- > changed;) {
-                    m_openGroups.resize(base + k);
                     printBand(groups[k]->footer());
+                    m_openGroups.resize(base + k);
                 }
                 if (atEnd)
                     pipe->next();

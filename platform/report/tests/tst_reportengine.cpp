@@ -57,6 +57,7 @@ private slots:
     void groupHeaderReprintsAndHiddenGroupTakesNoRoom();
     void groupFooterReadsLastRowOfItsGroup();
     void subReportReadsRowsPerMasterRow();
+    void footerSubReportOnNewPageRepeatsGroupHeader();
     void twoPassKnowsPagesAndTotalsFirst();
     void longMemoStretchesAndBreaks();
     void keepTogetherMovesWholeBand();
@@ -227,6 +228,39 @@ void TestReportEngine::subReportReadsRowsPerMasterRow()
         }
     }
     QVERIFY(qAbs(topOf(page, QStringLiteral("Beta")) - (6.35 + 5 + 4 * 4)) < 0.01);
+}
+
+void TestReportEngine::footerSubReportOnNewPageRepeatsGroupHeader()
+{
+    MemoryPipeline services({QStringLiteral("service")});
+    services.setRows({{"S1"}, {"S2"}});
+    MemoryPipeline lines({QStringLiteral("line")});
+    Report r;
+    r.pipeline = &services;
+    ReportGroup *g = r.addGroup(QStringLiteral("service"));
+    g->reprintOnNewPage = true;
+    g->header()->height = 5;
+    addField(g->header(), QStringLiteral("service"));
+    r.detail()->height = 5;
+    auto *sub = g->footer()->add<ReportSubReport>();
+    g->footer()->height = 1;
+    sub->body().pipeline = &lines;
+    sub->body().detail()->height = 5;
+    addField(sub->body().detail(), QStringLiteral("line"));
+    g->footer()->beforePrint = [&] {
+        QList<QVariantList> rows;
+        const int count = services.value(QStringLiteral("service")) == QVariant("S1") ? 70 : 2;
+        for (int i = 1; i <= count; ++i)
+            rows.append({QStringLiteral("%1-%2").arg(services.value(QStringLiteral("service")).toString()).arg(i)});
+        lines.setRows(rows);
+    };
+
+    const ReportDocument doc = r.generate();
+    QCOMPARE(doc.pageCount(), 2);
+    const QStringList second = doc.pages[1].texts();
+    QCOMPARE(second.value(0), QStringLiteral("S1")); // S1's lines go on under its header
+    QVERIFY(second.value(1).startsWith(QLatin1StringView("S1-")));
+    QCOMPARE(second.count(QStringLiteral("S2")), 1);
 }
 
 void TestReportEngine::twoPassKnowsPagesAndTotalsFirst()
