@@ -7,6 +7,7 @@
 #include "server/PacketBuilder.h"
 #include "server/ProviderCatalog.h"
 #include "server/Resolver.h"
+#include "server/SenhaSuporte.h"
 #include "server/ServerError.h"
 #include "server/Session.h"
 
@@ -185,6 +186,15 @@ QCborMap executeCommand(Session &session, const QCborMap &request)
 // administrator's; others may change only their own password.
 QString checkRow(Session &session, const ProviderDef &def, const DataPacket &packet, const PacketRow &row)
 {
+    // "zelm" and "suporte" keep their rows and their names, whoever asks.
+    for (int i = 0; def.access == QLatin1String("users") && i < int(packet.fields.size()); ++i) {
+        const QString was = row.originalValue(i).toString().trimmed();
+        if (def.isKey(packet.fields[i].name) && row.status != RowStatus::Inserted
+            && (row.status == RowStatus::Deleted || row.changed(i))
+            && (was.compare(QLatin1String("zelm"), Qt::CaseInsensitive) == 0
+                || was.compare(QLatin1String(LoginSuporte), Qt::CaseInsensitive) == 0))
+            return QStringLiteral("Este usuário é um usuário padrão do sistema, portanto não pode ser excluído.");
+    }
     if (def.access != QLatin1String("users") || session.isAdministrator())
         return {};
     const QString refused = QStringLiteral("Acesso negado: somente o administrador pode alterar os usuários.");

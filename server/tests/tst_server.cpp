@@ -253,6 +253,32 @@ private slots:
         QVERIFY(again.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
     }
 
+    void systemLoginsKeepTheirRows()
+    {
+        TestClient admin(server.port());
+        QVERIFY(admin.login(QStringLiteral("ZELM"), AdminPassword).startsWith(QLatin1String("OK;")));
+        const DataPacket all = openProvider(admin, QStringLiteral("dspUsuario"));
+        const int login = all.fieldIndex(u"USER_TX_LOGIN");
+        const auto zelm = std::find_if(all.rows.begin(), all.rows.end(),
+                                       [&](const PacketRow &r) { return r.values[login] == QStringLiteral("zelm"); });
+        QVERIFY(zelm != all.rows.end());
+        DataPacket delta = deltaOf(all);
+        PacketRow removed = *zelm;
+        removed.status = RowStatus::Deleted;
+        removed.original = removed.values;
+        delta.rows.push_back(removed);
+        PacketRow renamed = *zelm;
+        renamed.status = RowStatus::Modified;
+        renamed.original = renamed.values;
+        renamed.values[login] = QStringLiteral("chefe");
+        delta.rows.push_back(renamed);
+        const auto errors = admin.broker.applyUpdates(QStringLiteral("dspUsuario"), delta, -1);
+        QCOMPARE(errors.size(), size_t(2));
+        QVERIFY2(errors[0].message.contains(QStringLiteral("usuário padrão do sistema")), qPrintable(errors[0].message));
+        TestClient again(server.port());
+        QVERIFY(again.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
+    }
+
     void selectOfEmptyTableHasItsFields()
     {
         TestClient c(server.port());
