@@ -81,7 +81,7 @@ DigitText digitsOf(long double value)
     t.negative = std::signbit(value);
     long double a = std::fabs(value);
     if (a == 0 || !std::isfinite(a)) {
-        t.digits = "0";
+        t.digits.assign(1, '0');
         t.pointPos = 1;
         t.negative = false;
         return t;
@@ -250,9 +250,6 @@ QString applySection(const NumberSection &s, const Rounded &r, bool withSign, co
         if (c == u',' && !inFraction)
             continue; // grouping marker, placed by digit position
         out += c;
-    }
-    if (s.intPlaceholders == 0 && !s.hasPoint) {
-        // A section without placeholders prints only its literals.
     }
     return out;
 }
