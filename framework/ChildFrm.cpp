@@ -1,6 +1,8 @@
 #include "framework/ChildFrm.h"
 
 #include "framework/ImgEditar.h"
+#include "framework/Rotinas.h"
+#include "platform/dataset/DataSetError.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -222,4 +224,18 @@ void TChildForm::closeEvent(QCloseEvent *e)
     }
     FormClose();
     e->accept();
+}
+
+bool TChildForm::Executa(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const AbortError &) {
+    } catch (const DataSetError &e) {
+        ExibeMensagem(this, e.message(), mtError, mbOK);
+    } catch (const std::exception &e) {
+        ExibeMensagem(this, QString::fromUtf8(e.what()), mtError, mbOK);
+    }
+    return false;
 }

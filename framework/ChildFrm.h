@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 // Base of every child window: title band from the metadata title, the
 // "Editar" menu that the main window shows while this window is active,
 // Enter moving to the next control, a deferred start after the window has
@@ -67,6 +69,10 @@ public:
     virtual void FormCloseQuery(bool &CanClose);
     virtual void FormClose();
     virtual void actFecharExecute();
+
+    // Runs an action's work and shows what fails (a silent abort shows
+    // nothing); false when it failed.
+    bool Executa(const std::function<void()> &work);
 
     // Enter as Tab: whether Enter pressed on `focus` stays with that control.
     static bool EnterFicaNoControle(QWidget *focus);

@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
-#include "platform/widgets/DisplayFormat.h"
+#include "platform/widgets/CellText.h"
 
 DBGridModel::DBGridModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -99,13 +99,13 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     const bool current = index.row() == ds->rowOfCurrent();
     switch (role) {
     case Qt::DisplayRole:
-        if (current)
+        if (current && f->onGetText)
             return f->displayText();
-        return FormatDisplayValue(ds->valueAt(index.row(), f->index()), f->displayFormat());
+        return CellText(*f, current ? f->value() : ds->valueAt(index.row(), f->index()), f->displayFormat());
     case Qt::EditRole:
         if (current)
             return f->text();
-        return FormatDisplayValue(ds->valueAt(index.row(), f->index()), f->editFormat());
+        return CellText(*f, ds->valueAt(index.row(), f->index()), f->editFormat());
     case Qt::BackgroundRole: {
         if (rowColor) {
             const QColor c = rowColor(index.row());

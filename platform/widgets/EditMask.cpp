@@ -70,6 +70,7 @@ EditMask EditMask::fromPattern(const QString &pattern)
         }
         out += q;
         m.literalPositions += literal ? u'L' : u'_';
+        m.literals += literal ? q.back() : u' ';
     }
     m.inputMask = out + u';' + m.blank;
     return m;
@@ -89,4 +90,19 @@ QString EditMask::valueFromText(const QString &text) const
         }
     }
     return v.trimmed();
+}
+
+QString EditMask::format(const QString &value) const
+{
+    if (isEmpty() || saveLiterals)
+        return value;
+    QString out;
+    int next = 0;
+    for (int i = 0; i < literalPositions.size(); ++i) {
+        if (literalPositions[i] == u'L')
+            out += literals[i];
+        else
+            out += next < value.size() ? value[next++] : u' ';
+    }
+    return out.trimmed();
 }

@@ -16,10 +16,14 @@ struct EditMask
     bool saveLiterals = true;
     QChar blank = u'_';
     QString literalPositions; // per mask position: 'L' literal, '_' input
+    QString literals;         // per mask position: the literal, or ' '
 
     bool isEmpty() const { return inputMask.isEmpty(); }
 
     static EditMask fromPattern(const QString &pattern);
     // The value a field stores for the edit's text.
     QString valueFromText(const QString &text) const;
+    // A stored value shown through the mask (literals put back when the
+    // value was stored without them).
+    QString format(const QString &value) const;
 };
