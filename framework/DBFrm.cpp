@@ -158,6 +158,14 @@ TDBForm::TDBForm(QWidget *parent) : TChildForm(parent)
 TDBForm::~TDBForm()
 {
     FormDestroy();
+    // The datasets go after this part of the window: nothing of it may be
+    // called back while they close.
+    dtsCadastro->onStateChange = nullptr;
+    for (ClientDataSet *ds : DataSets()) {
+        ds->blockSignals(true);
+        ds->beforeScroll = ds->afterScroll = ds->afterPost = ds->afterDelete = nullptr;
+        ds->onReconcileError = nullptr;
+    }
 }
 
 void TDBForm::MostraNaBarra(QObject *item, bool visivel)

@@ -20,7 +20,7 @@ void DataSource::setDataSet(ClientDataSet *dataSet)
         m_connections << connect(dataSet, &ClientDataSet::recordChanged, this, &DataSource::emitData);
         m_connections << connect(dataSet, &ClientDataSet::rowsInserted, this, [this] { emitData(nullptr); });
         m_connections << connect(dataSet, &ClientDataSet::rowsRemoved, this, [this] { emitData(nullptr); });
-        m_connections << connect(dataSet, &ClientDataSet::destroyed, this, [this] { emitState(); });
+        m_connections << connect(dataSet, &ClientDataSet::destroyed, this, [this] { emit stateChanged(); });
     }
     emitState();
     emitData(nullptr);
