@@ -520,9 +520,10 @@ void TDBForm::FormCloseQuery(bool &CanClose)
     }
 }
 
-ReconcileAction TDBForm::cdsCadastroReconcileError(ClientDataSet &, const ReconcileError &E)
+ReconcileAction TDBForm::cdsCadastroReconcileError(ClientDataSet &DataSet, const ReconcileError &E)
 {
-    if (FNumerando && ConflitoDeChave(E.message)) {
+    // Only the numbered record's own collision is numbered again.
+    if (FNumerando && &DataSet == cdsCadastro && ConflitoDeChave(E.message)) {
         FConflitoChave = true;
         abortSilently();
     }

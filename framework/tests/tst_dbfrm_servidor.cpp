@@ -1,0 +1,192 @@
+// The data-form base against a real zelm_svr: the index register (nested
+// values per period) with the price sources as a second dataset.
+
+#include "framework/DBFrm.h"
+#include "framework/MainFormServices.h"
+#include "framework/MensagensInterceptadas.h"
+#include "platform/dataset/Field.h"
+#include "server/tests/ServerProcess.h"
+#include "server/tests/TestClient.h"
+
+#include <QtTest>
+
+namespace {
+
+class Servicos : public TMainFormServices
+{
+public:
+    explicit Servicos(TestClient &c) : m_c(c) {}
+    DataBroker *ConnectionBroker() const override { return &m_c.broker; }
+    ZELMServerMethods *ZELMConn() const override { return m_c.proxy.get(); }
+    QWidget *FormExists(const QString &) const override { return nullptr; }
+    void MostraFilho(QWidget *) override {}
+
+private:
+    TestClient &m_c;
+};
+
+class FormIndiceTeste : public TDBForm
+{
+public:
+    FormIndiceTeste()
+    {
+        kvFormIntegrator->Titulo = QStringLiteral("Índice");
+        kvFormIntegrator->TableName = QStringLiteral("tb_indice");
+        kvFormIntegrator->FieldIndex = QStringLiteral("indi_nr_codigo");
+        cdsCadastro->setProviderName(QStringLiteral("dspIndice"));
+        cdsIndicePeriodo = new ClientDataSet(this);
+        cdsFonte = new ClientDataSet(this);
+        cdsFonte->setProviderName(QStringLiteral("dspFonte"));
+        cdsFonte->setBroker(cdsCadastro->broker());
+    }
+    void WMIniciar() override
+    {
+        TDBForm::WMIniciar();
+        if (!cdsIndicePeriodo->dataSetField())
+            cdsIndicePeriodo->setDataSetField(cdsCadastro->fieldByName(u"qryIndicePeriodo"));
+    }
+    ClientDataSet *cdsIndicePeriodo;
+    ClientDataSet *cdsFonte;
+};
+
+} // namespace
+
+class TestDBFrmServidor : public QObject
+{
+    Q_OBJECT
+
+    ServerProcess server;
+    std::unique_ptr<TestClient> client;
+    std::unique_ptr<Servicos> servicos;
+    MensagensInterceptadas *msgs = nullptr;
+    FormIndiceTeste *form = nullptr;
+
+    // What the server holds now, read on a dataset of its own.
+    QStringList Linhas(const QString &provedor, const QString &campos)
+    {
+        ClientDataSet ds;
+        ds.setBroker(&client->broker);
+        ds.setProviderName(provedor);
+        ds.open();
+        QStringList r;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList v;
+            for (const QString &c : campos.split(';'))
+                v << ds.fieldByName(c)->asString();
+            r << v.join('|');
+        }
+        return r;
+    }
+
+    void NovoIndice(const QString &descricao, const QString &fonte)
+    {
+        form->actInserir->trigger();
+        form->cdsCadastro->fieldByName(u"indi_tx_descricao")->setAsString(descricao);
+        form->cdsIndicePeriodo->append();
+        form->cdsIndicePeriodo->fieldByName(u"peri_nr_ano")->setAsInteger(2024);
+        form->cdsIndicePeriodo->fieldByName(u"peri_nr_mes")->setAsInteger(1);
+        form->cdsIndicePeriodo->fieldByName(u"peri_nr_ordem")->setAsInteger(1);
+        form->cdsIndicePeriodo->fieldByName(u"idpr_vl_indice")->setAsString("1,5");
+        form->cdsIndicePeriodo->post();
+        form->cdsFonte->append();
+        form->cdsFonte->fieldByName(u"font_sg_fonte")->setAsString(fonte);
+        form->cdsFonte->fieldByName(u"font_tx_descricao")->setAsString("Fonte " + fonte);
+        form->cdsFonte->post();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(server.start(), server.log().constData());
+        client = std::make_unique<TestClient>(server.port());
+        QVERIFY(client->login(QStringLiteral("suporte"), supportPassword()).startsWith(QLatin1String("OK;")));
+        servicos = std::make_unique<Servicos>(*client);
+        TMainFormServices::SetInstance(servicos.get());
+        ClientDataSet periodo;
+        periodo.setBroker(&client->broker);
+        periodo.setProviderName(QStringLiteral("dspPeriodo"));
+        periodo.open();
+        periodo.append();
+        periodo.fieldByName(u"peri_nr_ano")->setAsInteger(2024);
+        periodo.fieldByName(u"peri_nr_mes")->setAsInteger(1);
+        periodo.fieldByName(u"peri_nr_ordem")->setAsInteger(1);
+        periodo.post();
+        QCOMPARE(periodo.applyUpdates(0), 0);
+    }
+    void cleanupTestCase()
+    {
+        TMainFormServices::SetInstance(nullptr);
+        client.reset();
+        server.stop();
+    }
+    void init()
+    {
+        msgs = new MensagensInterceptadas;
+        form = TChildForm::Cria<FormIndiceTeste>();
+        form->show();
+        QCoreApplication::processEvents();
+        QVERIFY(form->cdsCadastro->active() && form->cdsFonte->active());
+    }
+    void cleanup()
+    {
+        delete form;
+        delete msgs;
+    }
+
+    void salvaNumeradoNumaTransacao()
+    {
+        NovoIndice(QStringLiteral("INCC D'água"), QStringLiteral("TST"));
+        QVERIFY2(form->actSalvarExecute(), qPrintable(msgs->mensagens.isEmpty() ? QString() : msgs->mensagens.last().texto));
+        QCOMPARE(form->cdsCadastro->fieldByName(u"indi_nr_codigo")->asInteger(), 1);
+        QCOMPARE(Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao"), QStringList{"1|INCC D'água"});
+        QCOMPARE(form->DBFormStatus(), dbfBrowse);
+        QCOMPARE(form->cdsCadastro->changeCount() + form->cdsFonte->changeCount(), 0);
+        QVERIFY(Linhas("dspFonte", "font_sg_fonte").contains("TST"));
+        // The nested value received the new key.
+        ClientDataSet ds;
+        ds.setBroker(&client->broker);
+        ds.setProviderName("dspIndice");
+        ds.open();
+        ClientDataSet valores;
+        valores.setDataSetField(ds.fieldByName(u"qryIndicePeriodo"));
+        QCOMPARE(valores.recordCount(), 1);
+        QCOMPARE(valores.fieldByName(u"indi_nr_codigo")->asInteger(), 1);
+        QCOMPARE(valores.fieldByName(u"idpr_vl_indice")->asDecimal().toString(), QString("1.5000"));
+    }
+
+    void erroNoSegundoDatasetDeixaOServidorComoEstava()
+    {
+        const QStringList indices = Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao");
+        const QStringList fontes = Linhas("dspFonte", "font_sg_fonte");
+        NovoIndice(QStringLiteral("IGP-M"), QStringLiteral("TST")); // TST exists: the server refuses it
+        QVERIFY(!form->actSalvarExecute());
+        QCOMPARE(msgs->mensagens.size(), 1);
+        QCOMPARE(msgs->mensagens[0].tipo, mtError);
+        QVERIFY(!msgs->mensagens[0].texto.isEmpty());
+        QCOMPARE(Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao"), indices);
+        QCOMPARE(Linhas("dspFonte", "font_sg_fonte"), fontes);
+        QCOMPARE(form->DBFormStatus(), dbfInsert);
+        QVERIFY(form->cdsCadastro->changeCount() > 0);
+        QVERIFY(form->cdsFonte->changeCount() > 0);
+        // Corrected, the same save goes through.
+        QVERIFY(form->cdsFonte->locate("font_sg_fonte", "TST"));
+        form->cdsFonte->last();
+        form->cdsFonte->edit();
+        form->cdsFonte->fieldByName(u"font_sg_fonte")->setAsString("TS2");
+        form->cdsFonte->post();
+        QVERIFY2(form->actSalvarExecute(), qPrintable(msgs->mensagens.last().texto));
+        QCOMPARE(Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao").last(), QString("2|IGP-M"));
+    }
+
+    void desfazerCancelaTudo()
+    {
+        NovoIndice(QStringLiteral("Descartado"), QStringLiteral("TS3"));
+        form->actDesfazer->trigger();
+        QCOMPARE(form->cdsCadastro->changeCount() + form->cdsFonte->changeCount(), 0);
+        QCOMPARE(form->DBFormStatus(), dbfBrowse);
+        QVERIFY(!Linhas("dspFonte", "font_sg_fonte").contains("TS3"));
+    }
+};
+
+QTEST_MAIN(TestDBFrmServidor)
+#include "tst_dbfrm_servidor.moc"
