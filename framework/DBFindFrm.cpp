@@ -475,7 +475,14 @@ void TDBFindForm::btnLocalizarClick()
     QCoreApplication::processEvents();
     TextoFiltro.clear();
     const QString texto = edtArgumento->text();
-    const bool temporario = btnAdicionarClick();
+    // A blank test already collected is not added a second time.
+    bool repetido = false;
+    if (OperadorEscolhido() == OperadorPesquisa::EmBranco)
+        for (cdsCriterio->first(); !cdsCriterio->eof(); cdsCriterio->next())
+            if (cdsCriterio->fieldByName(u"Campo")->asString() == CampoEscolhido()
+                && cdsCriterio->fieldByName(u"Operador")->asString() == OperadorPesquisa::EmBranco)
+                repetido = true;
+    const bool temporario = !repetido && btnAdicionarClick();
     Bookmark marcaTemporario;
     if (temporario)
         marcaTemporario = cdsCriterio->bookmark();

@@ -63,6 +63,11 @@ void TDBTreeForm::NaTransacao(const std::function<void()> &mudanca)
         // What the tree shows comes back from the server.
         try {
             treeTodos->Changing = true;
+            if (cdsCadastro->state() == ClientDataSet::State::Edit
+                || cdsCadastro->state() == ClientDataSet::State::Insert)
+                cdsCadastro->cancel();
+            if (cdsCadastro->changeCount() > 0)
+                cdsCadastro->cancelUpdates();
             cdsCadastro->refresh();
         } catch (...) {
         }

@@ -83,6 +83,8 @@ class TestDBFrmServidor : public QObject
         form->actInserir->trigger();
         form->cdsCadastro->fieldByName(u"indi_tx_descricao")->setAsString(descricao);
         form->cdsIndicePeriodo->append();
+        // The save replaces it by the new index's number.
+        form->cdsIndicePeriodo->fieldByName(u"indi_nr_codigo")->setAsInteger(0);
         form->cdsIndicePeriodo->fieldByName(u"peri_nr_ano")->setAsInteger(2024);
         form->cdsIndicePeriodo->fieldByName(u"peri_nr_mes")->setAsInteger(1);
         form->cdsIndicePeriodo->fieldByName(u"peri_nr_ordem")->setAsInteger(1);
