@@ -107,7 +107,7 @@ TDBForm::TDBForm(QWidget *parent) : TChildForm(parent)
     tbrEditar = new QToolBar(this);
     tbrEditar->setObjectName(QStringLiteral("tbrEditar"));
     tbrEditar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tbrEditar->setFixedHeight(43);
+    tbrEditar->setMinimumHeight(43);
     auto botao = [this](const char *nome, QAction *a) {
         auto *b = new QToolButton(tbrEditar);
         b->setObjectName(QLatin1String(nome));

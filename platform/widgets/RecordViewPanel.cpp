@@ -90,7 +90,8 @@ void RecordViewPanel::rebuild()
                 auto *e = new DBEdit(m_body);
                 e->setDataSource(m_source);
                 e->setDataField(f->fieldName());
-                const int chars = std::clamp(f->displayWidth(), 4, 60);
+                // Wide enough for the mask's literals and a formatted number.
+                const int chars = std::clamp(std::max<int>(f->displayWidth(), f->editMask().size()), 12, 60);
                 e->setMaximumWidth(chars * e->fontMetrics().averageCharWidth() + 16);
                 w = e;
             }
