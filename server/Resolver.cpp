@@ -97,6 +97,59 @@ QString Resolver::execute(const QString &sql, const std::vector<QVariant> &value
     return {};
 }
 
+qint64 Resolver::reserveNumber(const QString &key, const QString &maxSql, const std::vector<QVariant> &whereValues,
+                               qint64 floor)
+{
+    // On the session's second attachment, in short transactions of its own:
+    // the next number above the last one handed out, above what is committed
+    // in the table, and at least `floor`. Two sessions updating the counter
+    // at once: the later one retries.
+    QSqlDatabase &db = m_session.lookupDb();
+    QString message;
+    for (int attempt = 0; attempt < MaxNumberingAttempts; ++attempt) {
+        if (!db.transaction())
+            throw ServerError(databaseMessage(db.lastError()));
+        qint64 next = floor;
+        bool ok = true;
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT nume_nr_ultimo FROM tb_numeracao WHERE nume_tx_chave = ?"));
+            q.addBindValue(key);
+            ok = q.exec();
+            if (ok && q.next())
+                next = std::max(next, q.value(0).toLongLong() + 1);
+            q.finish();
+        }
+        if (ok) {
+            QSqlQuery q(db);
+            q.prepare(maxSql);
+            for (const QVariant &v : whereValues)
+                q.addBindValue(bindableValue(v));
+            ok = q.exec();
+            if (ok && q.next() && !q.value(0).isNull())
+                next = std::max(next, q.value(0).toLongLong() + 1);
+            q.finish();
+        }
+        if (ok) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE OR INSERT INTO tb_numeracao (nume_tx_chave, nume_nr_ultimo)"
+                                     " VALUES (?, ?) MATCHING (nume_tx_chave)"));
+            q.addBindValue(key);
+            q.addBindValue(next);
+            ok = q.exec();
+            if (!ok)
+                message = databaseMessage(q.lastError());
+            q.finish();
+        }
+        if (ok && db.commit())
+            return next;
+        if (message.isEmpty())
+            message = databaseMessage(db.lastError());
+        db.rollback();
+    }
+    throw ServerError(message);
+}
+
 QString Resolver::writeRow(const ProviderDef &def, const DataPacket &packet, PacketRow &row, bool numbered)
 {
     const QSet<QString> &columns = tableColumns(def.table);
@@ -170,14 +223,14 @@ QString Resolver::writeRow(const ProviderDef &def, const DataPacket &packet, Pac
         }
         if (!terms.isEmpty())
             maxSql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-        QSqlQuery q(m_session.db());
-        q.prepare(maxSql);
-        for (const QVariant &v : whereValues)
-            q.addBindValue(bindableValue(v));
-        if (!q.exec())
-            return databaseMessage(q.lastError());
-        qint64 number = (q.next() && !q.value(0).isNull()) ? q.value(0).toLongLong() + 1 : 1;
-        q.finish();
+        const QString counterKey = (def.table + u'.' + fields[fi].name).toUpper() + u'|'
+                                   + [&] {
+                                         QStringList parts;
+                                         for (const QVariant &v : whereValues)
+                                             parts << bindableValue(v).toString();
+                                         return parts.join(u'|');
+                                     }();
+        qint64 number = reserveNumber(counterKey.left(250), maxSql, whereValues, 1);
         // Where the number sits among the bound values of the INSERT.
         int position = -1, k = 0;
         for (int i = 0; i < int(fields.size()); ++i) {
@@ -202,12 +255,15 @@ QString Resolver::writeRow(const ProviderDef &def, const DataPacket &packet, Pac
             values[position] = fields[fi].type == FieldType::LargeInt ? QVariant(number) : QVariant(int(number));
             QString code;
             message = execute(insertSql, values, &affected, &code);
+
             if (message.isEmpty()) {
                 row.values[fi] = values[position];
                 return {};
             }
             if (!isKeyConflict(code))
                 return message;
+            // Taken by a save that did not go through the counter: the next one.
+            number = reserveNumber(counterKey.left(250), maxSql, whereValues, number + 1) - 1;
         }
         return message;
     }

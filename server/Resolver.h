@@ -67,6 +67,8 @@ private:
     QString execute(const QString &sql, const std::vector<QVariant> &values, int *rowsAffected,
                     QString *nativeCode = nullptr);
     const QSet<QString> &tableColumns(const QString &table);
+    qint64 reserveNumber(const QString &key, const QString &maxSql, const std::vector<QVariant> &whereValues,
+                         qint64 floor);
     void fail(const std::vector<int> &path, const std::vector<int> &detailFields, const QString &message);
 
     Session &m_session;

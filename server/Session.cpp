@@ -23,8 +23,18 @@ QCborMap errorAnswer(const QString &message)
 } // namespace
 
 Session::Session(const ServerSettings &settings, const ProviderCatalog &catalog, const QString &attachmentName)
-    : m_settings(settings), m_catalog(catalog), m_attachment(settings, attachmentName)
+    : m_settings(settings), m_catalog(catalog), m_attachment(settings, attachmentName),
+      m_attachmentName(attachmentName)
 {
+}
+
+QSqlDatabase &Session::lookupDb()
+{
+    if (!m_lookup)
+        m_lookup = std::make_unique<Attachment>(m_settings, m_attachmentName + QStringLiteral("_consulta"));
+    if (!m_lookup->isOpen())
+        throw ServerError(m_lookup->errorText());
+    return m_lookup->db();
 }
 
 Session::~Session()
@@ -37,6 +47,7 @@ void Session::end()
     if (m_inTransaction && m_attachment.isOpen())
         m_attachment.db().rollback();
     m_inTransaction = false;
+    m_lookup.reset();
 }
 
 QString Session::describe() const

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct ServerSettings;
 class ProviderCatalog;
@@ -35,6 +36,9 @@ public:
 
     // --- used by the server methods and providers ---
     QSqlDatabase &db() { return m_attachment.db(); }
+    // A second attachment, opened on first use, for reads that must see what
+    // other sessions committed after this session's transaction began.
+    QSqlDatabase &lookupDb();
     const ProviderCatalog &catalog() const { return m_catalog; }
     bool loggedIn() const { return m_loggedIn; }
     bool isAdministrator() const { return m_loggedIn && m_admin && !m_restricted; }
@@ -68,6 +72,8 @@ private:
     const ServerSettings &m_settings;
     const ProviderCatalog &m_catalog;
     Attachment m_attachment;
+    QString m_attachmentName;
+    std::unique_ptr<Attachment> m_lookup;
     bool m_loggedIn = false;
     bool m_admin = false;
     bool m_restricted = false;

@@ -25,6 +25,8 @@ public:
             return false;
         m_process = std::make_unique<QProcess>();
         m_process->setProgram(QStringLiteral(ZELM_SVR_PATH));
+        if (qEnvironmentVariableIsSet("ZELM_TEST_SERVER_LOG"))
+            m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->setArguments(QStringList{QStringLiteral("--data"), m_dir->path(), QStringLiteral("--port"),
                                             QStringLiteral("0"), QStringLiteral("--listen"),
                                             QStringLiteral("127.0.0.1")}

@@ -2,6 +2,7 @@
 #include "ServerProcess.h"
 #include "TestClient.h"
 
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Decimal.h"
 #include "platform/remote/Frame.h"
 #include "platform/remote/Protocol.h"
@@ -563,6 +564,66 @@ private slots:
         c.login(QStringLiteral("zelm"), AdminPassword);
         c.proxy->MaxValue(QStringLiteral("tb_empresa"), QStringLiteral("empr_nr_codigo"), QString());
         QCOMPARE(c.connection.preparedCommands(), 2);
+    }
+
+    void clientDataSetsOpenRefreshExecuteAndApplyThroughTheBroker()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+
+        // An empty result loads as an empty dataset with its fields.
+        ClientDataSet empty;
+        empty.setData(c.proxy->Select(QStringLiteral("SELECT * FROM tb_publicacao_internet")));
+        QVERIFY(empty.active());
+        QVERIFY(empty.isEmpty());
+        QCOMPARE(empty.fieldCount(), 6);
+        QCOMPARE(empty.field(3)->fieldName().toUpper(), QStringLiteral("PUBI_NR_ANEXO"));
+
+        ClientDataSet indices;
+        indices.setBroker(&c.broker);
+        indices.setProviderName(QStringLiteral("dspIndice"));
+        indices.open();
+        ClientDataSet values;
+        values.setDataSetField(indices.fieldByName(u"qryIndicePeriodo"));
+        indices.append();
+        indices.fieldByName(u"INDI_NR_CODIGO")->setValue(31);
+        indices.fieldByName(u"INDI_TX_DESCRICAO")->setValue(QStringLiteral("IGP-M"));
+        indices.post();
+        values.append();
+        values.fieldByName(u"INDI_NR_CODIGO")->setValue(31);
+        values.fieldByName(u"PERI_NR_ANO")->setValue(2021);
+        values.fieldByName(u"PERI_NR_MES")->setValue(2);
+        values.fieldByName(u"PERI_NR_ORDEM")->setValue(1);
+        values.fieldByName(u"IDPR_VL_INDICE")->setValue(QStringLiteral("1.2345"));
+        values.post();
+        QCOMPARE(indices.applyUpdates(0), 0);
+        QCOMPARE(indices.changeCount(), 0);
+
+        // The generic provider runs statements and reads them back.
+        ClientDataSet sql;
+        sql.setBroker(&c.broker);
+        sql.setProviderName(QStringLiteral("dspSQL"));
+        sql.setCommandText(QStringLiteral("UPDATE tb_indice_periodo SET idpr_vl_indice = :valor WHERE indi_nr_codigo = 31"));
+        sql.params().add(QStringLiteral("valor"), FieldType::BCD, QVariant::fromValue(Decimal::fromUnits(25, 1)));
+        sql.execute();
+        QCOMPARE(c.broker.lastRowsAffected(), 1);
+
+        indices.refresh();
+        QVERIFY(indices.locate(QStringLiteral("INDI_NR_CODIGO"), 31));
+        QCOMPARE(values.recordCount(), 1);
+        QCOMPARE(values.fieldByName(u"IDPR_VL_INDICE")->asDecimal().toString(), QStringLiteral("2.5000"));
+
+        // A refused row reaches the reconcile handler with the server's message.
+        indices.append();
+        indices.fieldByName(u"INDI_NR_CODIGO")->setValue(31);
+        indices.post();
+        QString message;
+        indices.onReconcileError = [&](ClientDataSet &, const ReconcileError &e) {
+            message = e.message;
+            return ReconcileAction::Abort;
+        };
+        QVERIFY(indices.applyUpdates(0) > 0);
+        QVERIFY2(message.contains(QLatin1String("PRIMARY or UNIQUE KEY")), qPrintable(message));
     }
 
     void methodsOfLaterTablesAnswerAClearError()
