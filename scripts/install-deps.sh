@@ -7,6 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-ibase qt6-image-formats-plugins libgl1-mesa-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  clang libclang-rt-14-dev
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
 )

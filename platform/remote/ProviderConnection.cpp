@@ -37,7 +37,8 @@ DataPacket ProviderConnection::open(const QString &providerName, Params &params,
     QCborMap request = providerRequest(Protocol::Op::Open, providerName, commandText);
     request.insert(Protocol::Key::Params, paramsToWire(params));
     const QCborMap answer = requireConnection().request(request);
-    return packetFromWire(answer.value(Protocol::Key::Packet));
+    // The server built it: no need to check the document twice.
+    return packetFromWire(answer.value(Protocol::Key::Packet), true);
 }
 
 Params ProviderConnection::fetchParams(const QString &providerName, const QString &commandText)

@@ -126,9 +126,16 @@ QCborValue packetToWire(const DataPacket &packet)
     return QCborValue(packet.toCbor());
 }
 
-DataPacket packetFromWire(const QCborValue &value)
+DataPacket packetFromWire(const QCborValue &value, bool trustedSender)
 {
     if (!value.isByteArray())
         throw DataSetError(QStringLiteral("Pacote de dados ausente na mensagem."));
-    return DataPacket::fromCbor(value.toByteArray());
+    const QByteArray bytes = value.toByteArray();
+    if (!trustedSender) {
+        QCborParserError error;
+        const QCborValue document = QCborValue::fromCbor(bytes, &error);
+        if (error.error != QCborError::NoError || error.offset != bytes.size() || !document.isArray())
+            throw DataSetError(QStringLiteral("Pacote de dados malformado na mensagem."));
+    }
+    return DataPacket::fromCbor(bytes);
 }

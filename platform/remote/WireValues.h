@@ -18,4 +18,7 @@ Params paramsFromWire(const QCborValue &value);
 // A packet travels as one byte string holding its CBOR document, so that big
 // packets are not taken apart into a tree of CBOR values on the way.
 QCborValue packetToWire(const DataPacket &packet);
-DataPacket packetFromWire(const QCborValue &value); // throws DataSetError
+// Throws DataSetError. Unless told the sender is trusted, the bytes must first
+// be one whole, well-formed CBOR document: the packet reader is not meant for
+// hostile input.
+DataPacket packetFromWire(const QCborValue &value, bool trustedSender = false);
