@@ -1,13 +1,13 @@
 // Time to fetch 100,000 rows of a 10-column table through zelm_svr into a
 // client dataset, beside the time isql-fb takes to fetch the same rows from
 // the same data base in the same run. Target: within 1.5 times isql-fb.
-#include "app/ZELMServerMethodsClient.h"
 #include "framework/EncryptIt.h"
 #include "framework/Windows1252.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/ProviderConnection.h"
 #include "platform/remote/RemoteBroker.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/remote/ServerMethodCommand.h"
 #include "server/SenhaSuporte.h"
 
 #include "zelm_version.h"
@@ -68,9 +68,15 @@ int main(int argc, char **argv)
     RemoteBroker broker;
     broker.setProviderConnection(&providers);
     connection.open();
-    TZELMServerMethodsClient proxy(&connection);
-    proxy.Login(QStringLiteral("suporte"), supportPassword(), {}, {}, QStringLiteral(ZELM_VERSION));
-    proxy.ExecuteScript(QStringLiteral(
+    ServerMethodCommand login(connection, QStringLiteral("TZELMServerMethods.Login"));
+    login.prepare();
+    login.setParam(0, QStringLiteral("suporte"));
+    login.setParam(1, supportPassword());
+    login.setParam(4, QStringLiteral(ZELM_VERSION));
+    login.execute();
+    ServerMethodCommand script(connection, QStringLiteral("TZELMServerMethods.ExecuteScript"));
+    script.prepare();
+    script.setParam(0, QStringLiteral(
         "CREATE TABLE tb_bench (benc_nr_codigo INTEGER NOT NULL PRIMARY KEY, benc_tx_nome VARCHAR(50),"
         " benc_tx_descricao VARCHAR(100), benc_sg_unidade VARCHAR(6), benc_vl_preco NUMERIC(18,2),"
         " benc_vl_custo NUMERIC(18,2), benc_qn_quantidade NUMERIC(18,4), benc_dt_revisao TIMESTAMP,"
@@ -84,6 +90,7 @@ int main(int argc, char **argv)
         "  END\n"
         "END^\n"
         "SET TERM ; ^\n"));
+    script.execute();
 
     qint64 best = -1;
     for (int run = 0; run < Runs; ++run) {
