@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             decodeValues(value, 0);
     }
 
-    // The same bytes taken as a packet of their own.
+    // The same bytes taken as a packet of their own, as a delta arrives.
     try {
-        (void)DataPacket::fromCbor(bytes);
+        (void)packetFromWire(QCborValue(bytes));
     } catch (const DataSetError &) {
     }
     return 0;
