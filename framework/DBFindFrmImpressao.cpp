@@ -1,6 +1,9 @@
 #include "framework/DBFindFrmImpressao.h"
 
+#include "framework/DBFindFrm.h"
 #include "framework/DBFindSQL.h"
+#include "framework/MainFormServices.h"
+#include "framework/Rotinas.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/DisplayFormat.h"
 
@@ -9,6 +12,7 @@ namespace {
 constexpr double LarguraImpressa = 270.4; // mm: the header's furniture ends here
 const QColor CorBarra(190, 205, 194);
 const QColor CorZebra(238, 242, 239);
+const QString MascaraCnpj = QStringLiteral("00\\.000\\.000/0000-00;0;_");
 
 QFont Tahoma8(bool negrito = false)
 {
@@ -337,6 +341,8 @@ bool TImpressaoResultado::ImprimeResultado(const QList<TColunaGrade> &colunas, c
     if (FEmpresa && !FEmpresa->providerName().isEmpty()) {
         FEmpresa->close();
         FEmpresa->open();
+        if (Field *cnpj = FEmpresa->findField(u"empr_nr_cnpj_cpf"))
+            cnpj->setEditMask(MascaraCnpj);
     }
     PreparaRelatorio(colunas, textoFiltro, tituloDialogo);
     FRelatorio.device = dispositivo;
@@ -362,7 +368,7 @@ void TImpressaoResultado::cdsEmpresaCalcFields(ClientDataSet &empresa)
     };
     QString cnpj;
     if (const Field *f = empresa.findField(u"empr_nr_cnpj_cpf"))
-        cnpj = DisplayFormat::formatMaskText(f->editMask(), f->asString());
+        cnpj = DisplayFormat::formatMaskText(f->editMask().isEmpty() ? MascaraCnpj : f->editMask(), f->asString());
     const QString endereco = texto("empr_tx_endereco") + u' ' + texto("empr_tx_complemento") + u' '
         + texto("empr_tx_bairro") + u' ' + texto("empr_tx_cidade") + u'-' + texto("empr_sg_estado")
         + QStringLiteral(" CNPJ : ") + cnpj;
@@ -401,4 +407,79 @@ bool EnviaParaRelacaoComposicoes(const QStringList &servicos)
         return false;
     RelacaoComposicoes()(servicos);
     return true;
+}
+
+// ---- The find dialog's printing ----
+
+namespace {
+
+const QString SqlEmpresaPadrao = QStringLiteral(
+    "SELECT B.* FROM TB_CONFIG A, TB_EMPRESA B WHERE A.CONF_NR_EMPRESA_PADRAO = B.EMPR_NR_CODIGO");
+
+// The report of one dialog, made on its first print and freed with it.
+class ImpressaoDoDialogo : public QObject
+{
+public:
+    static inline const QString Nome = QStringLiteral("ImpressaoResultado");
+
+    explicit ImpressaoDoDialogo(TDBFindForm &dialogo) : QObject(&dialogo)
+    {
+        setObjectName(Nome);
+        cdsEmpresa.setObjectName(QStringLiteral("cdsEmpresa"));
+        // The main window's connection, as every window reads through.
+        DataBroker *conexao = dialogo.BaseClient ? dialogo.BaseClient->broker() : nullptr;
+        if (!conexao && TMainFormServices::Instance())
+            conexao = TMainFormServices::Instance()->ConnectionBroker();
+        cdsEmpresa.setBroker(conexao);
+        cdsEmpresa.setProviderName(QStringLiteral("dspSQL"));
+        cdsEmpresa.setCommandText(SqlEmpresaPadrao);
+        cdsEmpresa.addCalculatedField(QStringLiteral("Endereco_Empresa"), FieldType::String, 255);
+        cdsEmpresa.onCalcFields = [](ClientDataSet &ds) { TImpressaoResultado::cdsEmpresaCalcFields(ds); };
+        impressao = std::make_unique<TImpressaoResultado>(dialogo.cdsFind, &cdsEmpresa);
+    }
+    ClientDataSet cdsEmpresa;
+    std::unique_ptr<TImpressaoResultado> impressao;
+};
+
+QList<TColunaGrade> ColunasDaGrade(const DBGrid &grade)
+{
+    QList<TColunaGrade> colunas;
+    const DBGridModel *modelo = grade.gridModel();
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        if (grade.isColumnHidden(c))
+            continue;
+        const Field *campo = modelo->fieldOfColumn(c);
+        colunas.append({modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), grade.columnWidth(c),
+                        campo ? campo->fieldName() : QString()});
+    }
+    return colunas;
+}
+
+} // namespace
+
+void InstalaImpressaoResultado()
+{
+    TDBFindForm::ImprimeResultado = [](TDBFindForm &dialogo, TDBFindForm::SaidaImpressao saida) {
+        if (saida == TDBFindForm::SaidaImpressao::ComposicoesServicos) {
+            if (!EnviaParaRelacaoComposicoes(LinhasServicosEncontrados(*dialogo.cdsFind)))
+                ExibeMensagem(&dialogo, QStringLiteral("A relação de composições não está disponível."),
+                              mtInformation, mbOK);
+            return;
+        }
+        // Only this class names a child so (it declares no meta-object of its own).
+        auto *impressao = static_cast<ImpressaoDoDialogo *>(
+            dialogo.findChild<QObject *>(ImpressaoDoDialogo::Nome, Qt::FindDirectChildrenOnly));
+        if (!impressao)
+            impressao = new ImpressaoDoDialogo(dialogo);
+        ReportDevice dispositivo = ReportDevice::Screen;
+        if (saida == TDBFindForm::SaidaImpressao::Impressora)
+            dispositivo = ReportDevice::Printer;
+        else if (saida == TDBFindForm::SaidaImpressao::PDF)
+            dispositivo = ReportDevice::Pdf;
+        TImpressaoResultado &r = *impressao->impressao;
+        const bool ok = r.ImprimeResultado(ColunasDaGrade(*dialogo.GridFind), TextoFiltro, dialogo.LblTitulo->text(),
+                                           dispositivo, dispositivo == ReportDevice::Pdf, &dialogo);
+        if (!ok && !r.Relatorio().lastError().isEmpty())
+            ExibeMensagem(&dialogo, r.Relatorio().lastError(), mtError, mbOK);
+    };
 }

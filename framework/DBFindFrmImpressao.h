@@ -144,3 +144,8 @@ using AbreRelacaoComposicoesFn = std::function<void(const QStringList &servicos)
 void RegistraRelacaoComposicoes(AbreRelacaoComposicoesFn abre);
 // Hands the lines to the registered window; false when none is registered.
 bool EnviaParaRelacaoComposicoes(const QStringList &servicos);
+
+// Installs the printing above as the find dialogs' printing
+// (`TDBFindForm::ImprimeResultado`): each dialog gets its report and its
+// default company on its first print. Called once when the program starts.
+void InstalaImpressaoResultado();

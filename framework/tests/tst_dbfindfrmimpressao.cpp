@@ -1,4 +1,8 @@
+#include "ServidorFalso.h"
+#include "framework/DBFindFrm.h"
 #include "framework/DBFindFrmImpressao.h"
+#include "framework/MensagensInterceptadas.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ReportPainter.h"
 
@@ -83,6 +87,7 @@ private slots:
     void enderecoDaEmpresa();
     void linhasDosServicosParaAsComposicoes();
     void resultadoEmPdf();
+    void dialogoImprimeSeuResultado();
 };
 
 void TstDBFindFrmImpressao::umaColunaOcupaTodaALargura()
@@ -266,6 +271,63 @@ void TstDBFindFrmImpressao::resultadoEmPdf()
                                     QStringLiteral("Alvenaria de tijolos"), QStringLiteral("1.234,50"),
                                     QStringLiteral("Página 1 de 1"), QStringLiteral("COLUNA 3")})
         QVERIFY2(texto.contains(esperado), qPrintable(esperado));
+}
+
+void TstDBFindFrmImpressao::dialogoImprimeSeuResultado()
+{
+    MensagensInterceptadas mensagens;
+    ServidorFalso srv;
+    DataPacket servicos;
+    servicos.fields = {FieldDef("serv_nr_codigo", FieldType::Integer), FieldDef("font_sg_fonte", FieldType::String, 8),
+                       FieldDef("serv_tx_descricao", FieldType::String, 250)};
+    servicos.appendRow({10, "ZELM", "Escavação manual"});
+    servicos.appendRow({20, "SINAPI", "Aterro compactado"});
+    srv.provedores["dspServico"] = {"tb_servico", servicos};
+    srv.aoSelecionar = [servicos](const QString &) { return servicos; };
+    Pesquisa modelo; // the company row as the server keeps it
+    srv.provedores["dspSQL"] = {"tb_empresa", modelo.empresa.data()};
+    ClientDataSet base;
+    base.setProviderName("dspServico");
+    base.setBroker(&srv);
+    base.open();
+
+    std::unique_ptr<TDBFindForm> dlg(TChildForm::Cria<TDBFindForm>());
+    dlg->BaseClient = &base;
+    dlg->SQLFind = {"SELECT a.serv_nr_codigo, a.font_sg_fonte, a.serv_tx_descricao", "FROM tb_servico a"};
+    dlg->FieldSearch = "serv_tx_descricao";
+    dlg->Inicializa();
+    dlg->LblTitulo->setText(QStringLiteral("Localização de Serviços"));
+    dlg->resize(900, 600);
+    dlg->show(); // the grid's columns get their widths
+    dlg->btnLocalizarClick();
+    QCOMPARE(dlg->cdsFind->recordCount(), 2);
+
+    InstalaImpressaoResultado();
+    TextoFiltro = QStringLiteral("([Descrição] contém 'a')");
+    dlg->dxButton2->click(); // "Visualizar"
+    ReportPreview *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<ReportPreview *>(w))
+            preview = p;
+    }
+    QVERIFY(preview);
+    const QStringList textos = preview->document().pages[0].texts();
+    QVERIFY(textos.contains(QStringLiteral("RESULTADO DA PESQUISA DE SERVIÇOS")));
+    QVERIFY(textos.contains(QStringLiteral("([Descrição] contém 'a')")));
+    QVERIFY(textos.contains(QStringLiteral("Construtora Exemplo"))); // the company read through dspSQL
+    // The address line wraps in its memo.
+    QVERIFY(textos.join(u' ').contains(QStringLiteral("Centro Cidade-SE CNPJ : 12.345.678/0001-99")));
+    QVERIFY(textos.contains(QStringLiteral("Escavação manual")));
+    QVERIFY(textos.contains(QStringLiteral("Aterro compactado")));
+    preview->close();
+
+    // The services found go to the composition list, and the dialog closes.
+    QStringList recebidas;
+    RegistraRelacaoComposicoes([&](const QStringList &s) { recebidas = s; });
+    dlg->pupServico->actions().at(1)->trigger();
+    RegistraRelacaoComposicoes(nullptr);
+    QCOMPARE(recebidas, QStringList({"    10/ZELM      - Escavação manual", "    20/SINAPI    - Aterro compactado"}));
+    TDBFindForm::ImprimeResultado = nullptr;
 }
 
 QTEST_MAIN(TstDBFindFrmImpressao)
