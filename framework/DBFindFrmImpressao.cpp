@@ -5,7 +5,7 @@
 #include "framework/MainFormServices.h"
 #include "framework/Rotinas.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 namespace {
 

@@ -141,27 +141,14 @@ std::optional<Decimal> parseNumber(const QString &text)
     return Decimal::parse(t, u'.');
 }
 
-namespace {
-
-// "dd/mm/yyyy hh:nn:ss" (month mm, minutes nn) in Qt's letters.
-QString qtFormat(const QString &format)
-{
-    if (!format.contains(u'n') && !format.contains(u'N'))
-        return format;
-    QString f = format;
-    f.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-    f.replace(QStringLiteral("nn"), QStringLiteral("mm"));
-    f.replace(QStringLiteral("hh"), QStringLiteral("HH"));
-    return f;
-}
-
-} // namespace
-
+// Explicit formats go through the classic patterns, where "mm" is the month
+// unless it follows an hour.
 QString formatDate(const QDate &date, const QString &format)
 {
     if (!date.isValid())
         return QString();
-    return date.toString(format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : qtFormat(format));
+    return formatDateTime(format.isEmpty() ? QStringLiteral("dd/mm/yyyy") : format,
+                          QDateTime(date, QTime(0, 0)));
 }
 
 QString formatDateTime(const QDateTime &dateTime, const QString &format)
@@ -169,10 +156,10 @@ QString formatDateTime(const QDateTime &dateTime, const QString &format)
     if (!dateTime.isValid())
         return QString();
     if (!format.isEmpty())
-        return dateTime.toString(qtFormat(format));
+        return formatDateTime(format, dateTime);
     if (dateTime.time() == QTime(0, 0))
-        return dateTime.toString(QStringLiteral("dd/MM/yyyy"));
-    return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return formatDateTime(QStringLiteral("dd/mm/yyyy"), dateTime);
+    return formatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), dateTime);
 }
 
 QDate parseDate(const QString &text)

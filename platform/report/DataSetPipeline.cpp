@@ -1,6 +1,6 @@
 #include "platform/report/DataSetPipeline.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 void DataSetPipeline::beginRun()
 {

@@ -1,6 +1,6 @@
 #include "platform/report/Report.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "platform/report/ReportPipeline.h"
 
 ReportPipeline *ReportBand::pipeline() const

@@ -1,6 +1,6 @@
 #include "platform/report/ReportGenerator.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 #include "platform/report/ReportPipeline.h"
 #include "platform/report/TextWrap.h"
 

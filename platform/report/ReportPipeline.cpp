@@ -1,6 +1,6 @@
 #include "platform/report/ReportPipeline.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 QString ReportPipeline::displayText(const QString &field) const
 {

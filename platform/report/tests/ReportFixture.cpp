@@ -1,6 +1,6 @@
 #include "ReportFixture.h"
 
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 ListFixture::ListFixture(int rows)
     : data({QStringLiteral("code"), QStringLiteral("description"), QStringLiteral("value")})

@@ -1,4 +1,4 @@
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 #include "platform/dataset/Decimal.h"
 

@@ -1,5 +1,5 @@
 #include "platform/dataset/Decimal.h"
-#include "platform/report/DisplayFormat.h"
+#include "platform/dataset/DisplayFormat.h"
 
 #include <QtTest>
 
@@ -102,6 +102,10 @@ void TestDisplayFormat::dates()
     QFETCH(QDateTime, value);
     QFETCH(QString, expected);
     QCOMPARE(DisplayFormat::formatDateTime(format, value), expected);
+    // Fields and grids reach the same patterns with the value first.
+    QCOMPARE(DisplayFormat::formatDateTime(value, format), expected);
+    if (!format.contains(u'h') && format != u"c")
+        QCOMPARE(DisplayFormat::formatDate(value.date(), format), expected);
 }
 
 void TestDisplayFormat::masks_data()
