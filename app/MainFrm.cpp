@@ -57,12 +57,12 @@ TMainForm::TMainForm(bool iniciar, QWidget* parent) : QMainWindow(parent)
   resize(1024, 720);
   setWindowState(Qt::WindowMaximized);
 
+  qApp->installEventFilter(this);  // F1
   if (!iniciar) {
     setWindowTitle(QStringLiteral("ZELM ") + GetVersionInfo(ArquivoPrograma()));
     return;
   }
   Timer->start();
-  qApp->installEventFilter(this);
   try {
     // A newer updater or server left beside the program takes the old one's place.
     TrocaArquivoNovo(PastaPrograma(), NomeAtualizador());

@@ -90,6 +90,7 @@ void TMainForm::DestroiConexao()
   delete FServicos;
   FServicos = nullptr;
   disconnect(ZELMConnection, nullptr, this, nullptr);
+  disconnect(AreaFilhos, nullptr, this, nullptr);
   ZELMConnection->close();
   delete ZELMConn;
   ZELMConn = nullptr;

@@ -9,6 +9,7 @@
 #include "framework/Configuracao.h"
 #include "framework/MensagensInterceptadas.h"
 
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
