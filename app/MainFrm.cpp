@@ -33,6 +33,7 @@ TMainForm* MainForm = nullptr;
 TMainForm::TMainForm(bool iniciar, QWidget* parent) : QMainWindow(parent)
 {
   setObjectName(QStringLiteral("MainForm"));
+  PastaAplicacao = PastaPrograma();
   ExecutaDialogo = [](QDialog& d) { return d.exec(); };
   AlturaTela = [this] {
     const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -65,8 +66,8 @@ TMainForm::TMainForm(bool iniciar, QWidget* parent) : QMainWindow(parent)
   Timer->start();
   try {
     // A newer updater or server left beside the program takes the old one's place.
-    TrocaArquivoNovo(PastaPrograma(), NomeAtualizador());
-    TrocaArquivoNovo(PastaPrograma(), NomeServidor());
+    TrocaArquivoNovo(PastaAplicacao, NomeAtualizador());
+    TrocaArquivoNovo(PastaAplicacao, NomeServidor());
     const TImagensFundo imagens = CarregaImagensFundo(ArquivoImagensFundo(ArquivoPrograma()));
     AreaFilhos->imgWallpaper1 = imagens.Wallpaper1;
     AreaFilhos->imgWallpaper2 = imagens.Wallpaper2;
@@ -120,7 +121,7 @@ void TMainForm::Contedo1Click()
 
 void TMainForm::AbreAjuda()
 {
-  const QString arquivo = ArquivoAjuda(PastaPrograma());
+  const QString arquivo = ArquivoAjuda(PastaAplicacao);
   if (!QFileInfo(arquivo).isFile()) {
     ExibeMensagem(this, QStringLiteral("O arquivo de ajuda do ZELM não foi encontrado em \"%1\".")
                             .arg(arquivo),

@@ -55,6 +55,10 @@ public:
 
   TAreaFilhos* AreaFilhos = nullptr;
 
+  // The folder the program runs from (with its trailing '/'): the server
+  // program beside it, the scripts in "../scripts/". Tests point it elsewhere.
+  QString PastaAplicacao;
+
   // The server: connection, provider connection, the broker every client
   // dataset that reads from the server names, and the server-method proxy
   // of the current connection (null while disconnected).

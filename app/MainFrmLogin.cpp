@@ -84,7 +84,7 @@ void TMainForm::actLogoutExecute()
     const QString servidor = Configuracao::LeServidor();
     const bool primeiraExecucao = Configuracao::LePrimeiraExecucao();
 
-    if (primeiraExecucao && QFileInfo::exists(PastaPrograma() + NomeServidor())) {
+    if (primeiraExecucao && QFileInfo::exists(PastaAplicacao + NomeServidor())) {
       // First run on the server machine.
       DefineServidor(servidor);
       if (servidor == NomeComputador().toUpper())
@@ -165,7 +165,7 @@ void TMainForm::ReabreDataSet(ClientDataSet& cds)
 
 void TMainForm::IniciaServidorLocal()
 {
-  QProcess::startDetached(PastaPrograma() + NomeServidor(), {}, PastaPrograma());
+  QProcess::startDetached(PastaAplicacao + NomeServidor(), {}, PastaAplicacao);
   // The server needs a moment to listen; give it a few tries.
   AguardaServidor();
 }
@@ -398,7 +398,7 @@ void TMainForm::ExecutaScripts()
   amb.MostraSucesso = [this](const QString& mensagem) {
     ExibeMensagem(this, mensagem, mtInformation, mbOK);
   };
-  ExecutaScriptsPendentes(PastaScripts(PastaPrograma()), TipoBancoDados, amb);
+  ExecutaScriptsPendentes(PastaScripts(PastaAplicacao), TipoBancoDados, amb);
   FechaEspera();
 }
 

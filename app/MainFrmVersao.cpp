@@ -40,7 +40,7 @@ void TMainForm::TimerTimer()
                         mtConfirmation, mbYesNo)
           == mrYes) {
         EncerraPrograma();
-        QProcess::startDetached(PastaPrograma() + NomeAtualizador(), {}, PastaPrograma());
+        QProcess::startDetached(PastaAplicacao + NomeAtualizador(), {}, PastaAplicacao);
       } else {
         Timer->stop();
       }
