@@ -56,10 +56,11 @@ TInitSystemForm::TInitSystemForm(QWidget* parent) : QDialog(parent)
 
   btnOK = new QPushButton(QStringLiteral("&OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setAutoDefault(false);
+  // Enter on a focused button presses it; in an edit it moves on.
+  btnOK->setAutoDefault(true);
   btnCanelar = new QPushButton(QStringLiteral("Cancelar"), this);
   btnCanelar->setObjectName(QStringLiteral("btnCanelar"));
-  btnCanelar->setAutoDefault(false);
+  btnCanelar->setAutoDefault(true);
   connect(btnOK, &QPushButton::clicked, this, &TInitSystemForm::btnOKClick);
   connect(btnCanelar, &QPushButton::clicked, this, &QDialog::reject);
 
