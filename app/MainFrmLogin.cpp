@@ -17,7 +17,6 @@
 #include "framework/Rotinas.h"
 #include "framework/Windows1252.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "server/SenhaSuporte.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,6 +26,12 @@
 #include <QTimer>
 #include <exception>
 #include <stdexcept>
+
+// The server's header names its login "LoginSuporte" as the users register
+// does, with another type: kept apart in a namespace of its own.
+namespace suporte {
+#include "server/SenhaSuporte.h"
+}
 
 namespace {
 
@@ -44,8 +49,8 @@ void FechaEspera()
 
 QString SenhaSuporte()
 {
-  const QByteArray cifrada(reinterpret_cast<const char*>(SenhaSuporteCifrada),
-                           sizeof SenhaSuporteCifrada);
+  const QByteArray cifrada(reinterpret_cast<const char*>(suporte::SenhaSuporteCifrada),
+                           sizeof suporte::SenhaSuporteCifrada);
   return DeWindows1252(DecifraTresPassos(cifrada, ChavesSenhaUsuario));
 }
 
@@ -89,7 +94,7 @@ void TMainForm::actLogoutExecute()
       DefineServidor(servidor);
       if (servidor == NomeComputador().toUpper())
         IniciaServidorLocal();
-      LoginUsuario = QLatin1String(LoginSuporte);
+      LoginUsuario = QLatin1String(suporte::LoginSuporte);
       SenhaUsuario = SenhaSuporte();
       if (!Reconecta())
         return;
@@ -107,7 +112,7 @@ void TMainForm::actLogoutExecute()
       }
       MostraEspera();
       DefineServidor(dlgServidor.edtServer->text().trimmed());
-      LoginUsuario = QLatin1String(LoginSuporte);
+      LoginUsuario = QLatin1String(suporte::LoginSuporte);
       SenhaUsuario = SenhaSuporte();
       if (!Reconecta())
         return;
@@ -304,7 +309,7 @@ void TMainForm::InicializaSemAdministrador()
   // the only one a server without users accepts.
   FechaConexao();
   try {
-    LoginUsuario = QLatin1String(LoginSuporte);
+    LoginUsuario = QLatin1String(suporte::LoginSuporte);
     SenhaUsuario = SenhaSuporte();
     if (Reconecta() && ExecutaInicializacao())
       return;
@@ -326,7 +331,7 @@ TDireitosMenu TMainForm::DireitosDoLogin()
 {
   if (!cdsConfig->active())
     cdsConfig->open();
-  if (LoginUsuario != QLatin1String(LoginSuporte)) {
+  if (LoginUsuario != QLatin1String(suporte::LoginSuporte)) {
     Configuracao::GravaUltimoAcesso(LoginUsuario);
     Configuracao::GravaServidor(ServidorConectado());
   }
