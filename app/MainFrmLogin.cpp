@@ -27,11 +27,7 @@
 #include <exception>
 #include <stdexcept>
 
-// The server's header names its login "LoginSuporte" as the users register
-// does, with another type: kept apart in a namespace of its own.
-namespace suporte {
 #include "server/SenhaSuporte.h"
-}
 
 namespace {
 
@@ -49,8 +45,8 @@ void FechaEspera()
 
 QString SenhaSuporte()
 {
-  const QByteArray cifrada(reinterpret_cast<const char*>(suporte::SenhaSuporteCifrada),
-                           sizeof suporte::SenhaSuporteCifrada);
+  const QByteArray cifrada(reinterpret_cast<const char*>(SenhaSuporteCifrada),
+                           sizeof SenhaSuporteCifrada);
   return DeWindows1252(DecifraTresPassos(cifrada, ChavesSenhaUsuario));
 }
 
@@ -94,7 +90,7 @@ void TMainForm::actLogoutExecute()
       DefineServidor(servidor);
       if (servidor == NomeComputador().toUpper())
         IniciaServidorLocal();
-      LoginUsuario = QLatin1String(suporte::LoginSuporte);
+      LoginUsuario = QLatin1String(LoginSuporteAscii);
       SenhaUsuario = SenhaSuporte();
       if (!Reconecta())
         return;
@@ -112,7 +108,7 @@ void TMainForm::actLogoutExecute()
       }
       MostraEspera();
       DefineServidor(dlgServidor.edtServer->text().trimmed());
-      LoginUsuario = QLatin1String(suporte::LoginSuporte);
+      LoginUsuario = QLatin1String(LoginSuporteAscii);
       SenhaUsuario = SenhaSuporte();
       if (!Reconecta())
         return;
@@ -309,7 +305,7 @@ void TMainForm::InicializaSemAdministrador()
   // the only one a server without users accepts.
   FechaConexao();
   try {
-    LoginUsuario = QLatin1String(suporte::LoginSuporte);
+    LoginUsuario = QLatin1String(LoginSuporteAscii);
     SenhaUsuario = SenhaSuporte();
     if (Reconecta() && ExecutaInicializacao())
       return;
@@ -331,7 +327,7 @@ TDireitosMenu TMainForm::DireitosDoLogin()
 {
   if (!cdsConfig->active())
     cdsConfig->open();
-  if (LoginUsuario != QLatin1String(suporte::LoginSuporte)) {
+  if (LoginUsuario != QLatin1String(LoginSuporteAscii)) {
     Configuracao::GravaUltimoAcesso(LoginUsuario);
     Configuracao::GravaServidor(ServidorConectado());
   }

@@ -192,7 +192,7 @@ QString checkRow(Session &session, const ProviderDef &def, const DataPacket &pac
         if (def.isKey(packet.fields[i].name) && row.status != RowStatus::Inserted
             && (row.status == RowStatus::Deleted || row.changed(i))
             && (was.compare(QLatin1String("zelm"), Qt::CaseInsensitive) == 0
-                || was.compare(QLatin1String(LoginSuporte), Qt::CaseInsensitive) == 0))
+                || was.compare(QLatin1String(LoginSuporteAscii), Qt::CaseInsensitive) == 0))
             return QStringLiteral("Este usuário é um usuário padrão do sistema, portanto não pode ser excluído.");
     }
     if (def.access != QLatin1String("users") || session.isAdministrator())

@@ -100,7 +100,7 @@ QString doLogin(Session &session, const QString &user, const QString &password, 
         execOrThrow(q);
         const QString typedScramble = CifraSenhaUsuario(password);
         if (!q.next()) {
-            if (user.compare(QLatin1String(LoginSuporte), Qt::CaseInsensitive) != 0) {
+            if (user.compare(QLatin1String(LoginSuporteAscii), Qt::CaseInsensitive) != 0) {
                 answer = loginAnswer(QStringLiteral("ERROR-02"));
                 return;
             }
@@ -113,7 +113,7 @@ QString doLogin(Session &session, const QString &user, const QString &password, 
             // Support sets the installation up; once the administrator
             // exists it may only look at what the first-run road reads.
             const QString role = setUp ? QStringLiteral("ro_consulta") : QStringLiteral("ro_admin");
-            session.setLogin(QLatin1String(LoginSuporte), role, !setUp, setUp);
+            session.setLogin(QLatin1String(LoginSuporteAscii), role, !setUp, setUp);
             answer = loginAnswer(QStringLiteral("OK"), role, QStringLiteral("Suporte do Sistema ZELM"));
             return;
         }
@@ -269,7 +269,7 @@ MethodAnswer mExcluiLogin(Session &session, const QCborArray &args)
     checkAdministrator(session);
     const QString login = argString(args, 0);
     const QString lower = login.trimmed().toLower();
-    if (lower == QLatin1String("zelm") || lower == QLatin1String(LoginSuporte))
+    if (lower == QLatin1String("zelm") || lower == QLatin1String(LoginSuporteAscii))
         throw ServerError(QStringLiteral("Este usuário é um usuário padrão do sistema, portanto não pode ser excluído."));
     session.inWriteTransaction([&] {
         QSqlQuery q(session.db());
