@@ -973,12 +973,15 @@ void ClientDataSet::post()
         }
         int r = t->add(std::vector<QVariant>(d->buffer), std::move(d->pendingDetails), natural,
                        d->logChanges ? RowStatus::Inserted : RowStatus::Unmodified);
+        d->viewVersion = t->version; // the view is brought up to date here, not rebuilt
         d->pendingDetails.clear();
         d->state = State::Browse;
         d->appending = false;
         if (d->accept(r)) {
             int pos = d->sort.empty() ? std::clamp(d->insertAt, 0, int(d->view.size()))
                                       : d->insertPosition(t->row(r));
+            if (notify)
+                emit rowsAboutToBeInserted(pos);
             d->view.insert(d->view.begin() + pos, r);
             d->cur = pos;
             if (notify)
@@ -989,22 +992,32 @@ void ClientDataSet::post()
     } else {
         int r = d->rec();
         t->update(r, d->buffer.data(), d->logChanges);
+        d->viewVersion = t->version;
         d->state = State::Browse;
         int pos = d->cur;
         d->view.erase(d->view.begin() + pos);
         if (d->accept(r)) {
             int np = d->sort.empty() ? pos : d->insertPosition(t->row(r));
-            d->view.insert(d->view.begin() + np, r);
-            d->cur = np;
-            if (notify) {
-                if (np == pos) {
+            if (np == pos || !notify) {
+                d->view.insert(d->view.begin() + np, r);
+                if (notify)
                     emit rowChanged(pos);
-                } else {
-                    emit rowsRemoved(pos);
-                    emit rowsInserted(np);
-                }
+            } else {
+                // Seen from outside the row leaves its place, then enters the new one.
+                d->view.insert(d->view.begin() + pos, r);
+                emit rowsAboutToBeRemoved(pos);
+                d->view.erase(d->view.begin() + pos);
+                emit rowsRemoved(pos);
+                emit rowsAboutToBeInserted(np);
+                d->view.insert(d->view.begin() + np, r);
+                emit rowsInserted(np);
             }
+            d->cur = np;
         } else {
+            d->view.insert(d->view.begin() + pos, r);
+            if (notify)
+                emit rowsAboutToBeRemoved(pos);
+            d->view.erase(d->view.begin() + pos);
             d->cur = d->view.empty() ? -1 : std::min(pos, int(d->view.size()) - 1);
             if (notify)
                 emit rowsRemoved(pos);
@@ -1065,9 +1078,11 @@ void ClientDataSet::remove()
         d->modified = false;
     }
     int pos = d->cur;
+    if (d->disableCount == 0)
+        emit rowsAboutToBeRemoved(pos);
     d->table->remove(d->view[size_t(pos)], d->logChanges);
-    d->view.erase(d->view.begin() + pos);
     d->viewVersion = d->table->version;
+    d->view.erase(d->view.begin() + pos);
     d->cur = d->view.empty() ? -1 : std::min(pos, int(d->view.size()) - 1);
     d->bof = d->view.empty();
     d->eof = d->view.empty();
