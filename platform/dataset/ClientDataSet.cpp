@@ -1,6 +1,11 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/dataset/PacketBinary.h"
+#include "platform/dataset/PacketXml.h"
+
+#include <QFile>
+#include <QSaveFile>
 #include "platform/dataset/ValueCompare.h"
 
 namespace {
@@ -1336,24 +1341,63 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
 // ---------------------------------------------------------------- packets
 
+static QByteArray packetBytes(const ClientDataSet &ds, const RecordTable *table, DataPacket::Format format)
+{
+    if (format == DataPacket::Format::Binary && table)
+        return PacketBinary::encode(*table); // straight from the rows
+    return format == DataPacket::Format::Xml ? ds.data().toXml() : ds.data().toBinary();
+}
+
 void ClientDataSet::saveToFile(const QString &path, DataPacket::Format format) const
 {
-    data().saveToFile(path, format);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = packetBytes(*this, d->table, format);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
 void ClientDataSet::loadFromFile(const QString &path)
 {
-    setData(DataPacket::loadFromFile(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file.errorString()));
+    d->loadBytes(file.readAll());
 }
 
 void ClientDataSet::saveToStream(QIODevice &device, DataPacket::Format format) const
 {
-    data().save(device, format);
+    QByteArray bytes = packetBytes(*this, d->table, format);
+    if (device.write(bytes) != bytes.size())
+        fail(QStringLiteral("Não foi possível gravar os dados: %1").arg(device.errorString()));
 }
 
 void ClientDataSet::loadFromStream(QIODevice &device)
 {
-    setData(DataPacket::load(device));
+    d->loadBytes(device.readAll());
+}
+
+void ClientDataSet::Private::loadBytes(const QByteArray &bytes)
+{
+    if (!PacketBinary::isBinary(bytes)) {
+        q->setData(packetFromXml(bytes));
+        return;
+    }
+    if (dataSetField)
+        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
+    std::shared_ptr<RecordTable> t = PacketBinary::decodeTable(bytes); // before closing: a bad file changes nothing
+    if (active) {
+        fire(q->beforeClose);
+        doClose();
+        fire(q->afterClose);
+    }
+    defs = *t->columns;
+    fire(q->beforeOpen);
+    openFromTable(t.get(), t);
+    fire(q->afterOpen);
+    if (!q->isEmpty())
+        fire(q->afterScroll);
 }
 
 int ClientDataSet::tag() const { return d->tag; }
