@@ -26,91 +26,105 @@ constexpr qint64 kMsPerDay = 86400000;
 class XmlOut
 {
 public:
-    XmlOut() { m_out.reserve(1 << 16); }
+    XmlOut() { m_out.resize(1 << 16); }
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take()
+    {
+        m_out.resize(qsizetype(m_size));
+        return std::move(m_out);
+    }
 
-    void raw(const char *s) { m_out.append(s); }
-    void raw(const QByteArray &s) { m_out.append(s); }
+    void raw(const char *s) { put(s, std::strlen(s)); }
+    void raw(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
 
     void attribute(const char *name, const QString &value)
     {
-        m_out.append(' ');
-        m_out.append(name);
-        m_out.append("=\"");
+        put(" ", 1);
+        raw(name);
+        put("=\"", 2);
         escaped(value);
-        m_out.append('"');
+        put("\"", 1);
     }
 
     void attribute(const QString &name, const QString &value)
     {
-        m_out.append(' ');
+        put(" ", 1);
         escaped(name);
-        m_out.append("=\"");
+        put("=\"", 2);
         escaped(value);
-        m_out.append('"');
+        put("\"", 1);
     }
 
     void attributeAscii(const QString &name, const char *value, size_t n)
     {
-        m_out.append(' ');
+        put(" ", 1);
         escaped(name);
-        m_out.append("=\"");
-        m_out.append(value, qsizetype(n));
-        m_out.append('"');
+        put("=\"", 2);
+        put(value, n);
+        put("\"", 1);
     }
 
+    // UTF-8 with the five markup characters and control characters as
+    // references (so line breaks survive in attributes).
     void escaped(const QString &s)
     {
         const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
-        const qsizetype n = s.size();
-        qsizetype start = 0;
-        auto flush = [&](qsizetype end) {
-            if (end > start)
-                m_out.append(QStringView(u + start, end - start).toUtf8());
-        };
-        bool ascii = true;
-        for (qsizetype i = 0; i < n; ++i)
-            if (u[i] >= 0x80) {
-                ascii = false;
-                break;
-            }
-        for (qsizetype i = 0; i < n; ++i) {
-            char16_t c = u[i];
-            const char *rep = nullptr;
-            char buf[12];
-            switch (c) {
-            case u'&': rep = "&amp;"; break;
-            case u'<': rep = "&lt;"; break;
-            case u'>': rep = "&gt;"; break;
-            case u'"': rep = "&quot;"; break;
-            default:
-                if (c < 0x20) {
-                    std::snprintf(buf, sizeof buf, "&#%d;", int(c));
-                    rep = buf;
+        const size_t n = size_t(s.size());
+        ensure(n * 6 + 4); // the longest reference, "&#13;" or "&quot;", per character
+        char *p = m_out.data() + m_size;
+        for (size_t i = 0; i < n; ++i) {
+            char32_t c = u[i];
+            if (c < 0x80) {
+                switch (c) {
+                case '&': std::memcpy(p, "&amp;", 5); p += 5; break;
+                case '<': std::memcpy(p, "&lt;", 4); p += 4; break;
+                case '>': std::memcpy(p, "&gt;", 4); p += 4; break;
+                case '"': std::memcpy(p, "&quot;", 6); p += 6; break;
+                default:
+                    if (c < 0x20)
+                        p += std::snprintf(p, 6, "&#%d;", int(c));
+                    else
+                        *p++ = char(c);
                 }
+                continue;
             }
-            if (rep) {
-                if (ascii) {
-                    for (qsizetype k = start; k < i; ++k)
-                        m_out.append(char(u[k]));
-                } else {
-                    flush(i);
-                }
-                m_out.append(rep);
-                start = i + 1;
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+                ++i;
+            }
+            if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else {
+                *p++ = char(0xF0 | (c >> 18));
+                *p++ = char(0x80 | ((c >> 12) & 0x3F));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
             }
         }
-        if (ascii) {
-            for (qsizetype k = start; k < n; ++k)
-                m_out.append(char(u[k]));
-        } else {
-            flush(n);
-        }
+        m_size = size_t(p - m_out.data());
     }
 
 private:
+    void ensure(size_t n)
+    {
+        if (m_size + n > size_t(m_out.size()))
+            m_out.resize(qsizetype(std::max(m_size + n, size_t(m_out.size()) * 2)));
+    }
+
+    void put(const char *s, size_t n)
+    {
+        ensure(n);
+        std::memcpy(m_out.data() + m_size, s, n);
+        m_size += n;
+    }
+
     QByteArray m_out;
+    size_t m_size = 0;
 };
 
 void writeFields(XmlOut &w, const FieldDefs &defs)
@@ -184,7 +198,8 @@ void writeValue(XmlOut &w, const FieldDef &def, const QVariant &raw)
         return;
     }
     case FieldType::Date: {
-        QDate d = toFieldValue(def, v).toDate();
+        QDate d = v.metaType().id() == QMetaType::QDate ? *static_cast<const QDate *>(v.constData())
+                                                         : toFieldValue(def, v).toDate();
         int n = std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
         w.attributeAscii(def.name, buf, size_t(n));
         return;
