@@ -1,6 +1,11 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include "platform/dataset/ClientDataSetPrivate.h"
+#include "platform/dataset/PacketBinary.h"
+#include "platform/dataset/PacketXml.h"
+
+#include <QFile>
+#include <QSaveFile>
 #include "platform/dataset/ValueCompare.h"
 
 namespace {
@@ -973,12 +978,15 @@ void ClientDataSet::post()
         }
         int r = t->add(std::vector<QVariant>(d->buffer), std::move(d->pendingDetails), natural,
                        d->logChanges ? RowStatus::Inserted : RowStatus::Unmodified);
+        d->viewVersion = t->version; // the view is brought up to date here, not rebuilt
         d->pendingDetails.clear();
         d->state = State::Browse;
         d->appending = false;
         if (d->accept(r)) {
             int pos = d->sort.empty() ? std::clamp(d->insertAt, 0, int(d->view.size()))
                                       : d->insertPosition(t->row(r));
+            if (notify)
+                emit rowsAboutToBeInserted(pos);
             d->view.insert(d->view.begin() + pos, r);
             d->cur = pos;
             if (notify)
@@ -989,22 +997,32 @@ void ClientDataSet::post()
     } else {
         int r = d->rec();
         t->update(r, d->buffer.data(), d->logChanges);
+        d->viewVersion = t->version;
         d->state = State::Browse;
         int pos = d->cur;
         d->view.erase(d->view.begin() + pos);
         if (d->accept(r)) {
             int np = d->sort.empty() ? pos : d->insertPosition(t->row(r));
-            d->view.insert(d->view.begin() + np, r);
-            d->cur = np;
-            if (notify) {
-                if (np == pos) {
+            if (np == pos || !notify) {
+                d->view.insert(d->view.begin() + np, r);
+                if (notify)
                     emit rowChanged(pos);
-                } else {
-                    emit rowsRemoved(pos);
-                    emit rowsInserted(np);
-                }
+            } else {
+                // Seen from outside the row leaves its place, then enters the new one.
+                d->view.insert(d->view.begin() + pos, r);
+                emit rowsAboutToBeRemoved(pos);
+                d->view.erase(d->view.begin() + pos);
+                emit rowsRemoved(pos);
+                emit rowsAboutToBeInserted(np);
+                d->view.insert(d->view.begin() + np, r);
+                emit rowsInserted(np);
             }
+            d->cur = np;
         } else {
+            d->view.insert(d->view.begin() + pos, r);
+            if (notify)
+                emit rowsAboutToBeRemoved(pos);
+            d->view.erase(d->view.begin() + pos);
             d->cur = d->view.empty() ? -1 : std::min(pos, int(d->view.size()) - 1);
             if (notify)
                 emit rowsRemoved(pos);
@@ -1065,9 +1083,11 @@ void ClientDataSet::remove()
         d->modified = false;
     }
     int pos = d->cur;
+    if (d->disableCount == 0)
+        emit rowsAboutToBeRemoved(pos);
     d->table->remove(d->view[size_t(pos)], d->logChanges);
-    d->view.erase(d->view.begin() + pos);
     d->viewVersion = d->table->version;
+    d->view.erase(d->view.begin() + pos);
     d->cur = d->view.empty() ? -1 : std::min(pos, int(d->view.size()) - 1);
     d->bof = d->view.empty();
     d->eof = d->view.empty();
@@ -1321,24 +1341,63 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
 // ---------------------------------------------------------------- packets
 
+static QByteArray packetBytes(const ClientDataSet &ds, const RecordTable *table, DataPacket::Format format)
+{
+    if (format == DataPacket::Format::Binary && table)
+        return PacketBinary::encode(*table); // straight from the rows
+    return format == DataPacket::Format::Xml ? ds.data().toXml() : ds.data().toBinary();
+}
+
 void ClientDataSet::saveToFile(const QString &path, DataPacket::Format format) const
 {
-    data().saveToFile(path, format);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+    QByteArray bytes = packetBytes(*this, d->table, format);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
 void ClientDataSet::loadFromFile(const QString &path)
 {
-    setData(DataPacket::loadFromFile(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file.errorString()));
+    d->loadBytes(file.readAll());
 }
 
 void ClientDataSet::saveToStream(QIODevice &device, DataPacket::Format format) const
 {
-    data().save(device, format);
+    QByteArray bytes = packetBytes(*this, d->table, format);
+    if (device.write(bytes) != bytes.size())
+        fail(QStringLiteral("Não foi possível gravar os dados: %1").arg(device.errorString()));
 }
 
 void ClientDataSet::loadFromStream(QIODevice &device)
 {
-    setData(DataPacket::load(device));
+    d->loadBytes(device.readAll());
+}
+
+void ClientDataSet::Private::loadBytes(const QByteArray &bytes)
+{
+    if (!PacketBinary::isBinary(bytes)) {
+        q->setData(packetFromXml(bytes));
+        return;
+    }
+    if (dataSetField)
+        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
+    std::shared_ptr<RecordTable> t = PacketBinary::decodeTable(bytes); // before closing: a bad file changes nothing
+    if (active) {
+        fire(q->beforeClose);
+        doClose();
+        fire(q->afterClose);
+    }
+    defs = *t->columns;
+    fire(q->beforeOpen);
+    openFromTable(t.get(), t);
+    fire(q->afterOpen);
+    if (!q->isEmpty())
+        fire(q->afterScroll);
 }
 
 int ClientDataSet::tag() const { return d->tag; }

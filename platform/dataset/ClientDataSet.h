@@ -231,7 +231,9 @@ signals:
     void stateChanged();
     void scrolled();                     // the current row changed
     void recordChanged(Field *field);    // a value of the current row (field null: many)
+    void rowsAboutToBeInserted(int row); // before a row enters the order
     void rowsInserted(int row);          // after a post of a new row
+    void rowsAboutToBeRemoved(int row);  // before a row leaves the order
     void rowsRemoved(int row);
     void rowChanged(int row);            // after a post of an edit
     void dataSetChanged();               // anything more: open, close, order, filter

@@ -123,6 +123,7 @@ struct ClientDataSet::Private
     void notifyScrolled();
     void openFromTable(RecordTable *t, std::shared_ptr<RecordTable> owner);
     void doClose();
+    void loadBytes(const QByteArray &bytes);
 
     // ---- order and search (DataSetSearch.cpp)
     void resolveSort();

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Decimal.h"
+#include "platform/dataset/PacketBinary.h"
 #include "platform/dataset/PacketXml.h"
 
 #include <QBuffer>
@@ -13,7 +14,6 @@
 namespace {
 
 const QVariant kNull;
-constexpr char kMagic[4] = {'Z', 'D', 'P', 'K'};
 // The CBOR document's own version, first item of the top array.
 constexpr int kCborVersion = 1;
 constexpr qint64 kMsPerDay = 86400000;
@@ -539,12 +539,18 @@ bool DataPacket::operator==(const DataPacket &o) const
         const PacketRow &a = rows[i];
         const PacketRow &b = o.rows[i];
         if (a.status != b.status || !sameValues(a.values, b.values) || !sameValues(a.original, b.original)
-            || a.details.size() != b.details.size())
+)
             return false;
-        for (size_t k = 0; k < a.details.size(); ++k)
-            if (a.details[k].rows.size() != b.details[k].rows.size()
-                || !(a.details[k] == b.details[k]))
+        // A row without detail packets equals one whose detail packets are empty.
+        for (size_t k = 0; k < std::max(a.details.size(), b.details.size()); ++k) {
+            if (k >= a.details.size() || k >= b.details.size()) {
+                if ((k < a.details.size() ? a.details[k] : b.details[k]).rows.size())
+                    return false;
+                continue;
+            }
+            if (!(a.details[k] == b.details[k]))
                 return false;
+        }
     }
     return true;
 }
@@ -575,12 +581,7 @@ DataPacket DataPacket::fromCborValue(const QCborValue &value)
 
 QByteArray DataPacket::toBinary() const
 {
-    QByteArray out;
-    out.append(kMagic, 4);
-    out.append(char(BinaryVersion));
-    Writer w(&out);
-    w.packet(*this);
-    return out;
+    return PacketBinary::encode(*this);
 }
 
 QByteArray DataPacket::toXml() const
@@ -590,12 +591,8 @@ QByteArray DataPacket::toXml() const
 
 DataPacket DataPacket::fromBytes(const QByteArray &bytes)
 {
-    if (bytes.startsWith(QByteArray(kMagic, 4))) {
-        if (bytes.size() < 5 || uint8_t(bytes[4]) != BinaryVersion)
-            throw DataSetError(QStringLiteral("Versão de pacote de dados não suportada."));
-        Reader r(bytes.mid(5));
-        return r.packet();
-    }
+    if (PacketBinary::isBinary(bytes))
+        return PacketBinary::decode(bytes);
     return packetFromXml(bytes);
 }
 

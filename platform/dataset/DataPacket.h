@@ -56,6 +56,8 @@ struct DataPacket
     int fieldIndex(QStringView name) const { return indexOfField(fields, name); }
 
     // Appends a row of values (converted with toFieldValue) and returns it.
+    // Rows may also be built directly: values of another type than the
+    // field's own are converted when the packet is encoded.
     PacketRow &appendRow(std::vector<QVariant> values, RowStatus status = RowStatus::Unmodified);
 
     bool operator==(const DataPacket &o) const;
@@ -68,7 +70,8 @@ struct DataPacket
     static DataPacket fromCborValue(const QCborValue &value); // throws DataSetError
 
     // Files and streams. Binary: "ZDPK", a format version byte, then the
-    // CBOR document. XML: the data-packet form
+    // definitions and rows in our compact form (PacketBinary.h). XML: the
+    // data-packet form
     // <DATAPACKET Version="2.0"><METADATA><FIELDS>...<ROWDATA><ROW .../>.
     enum class Format { Binary, Xml };
     QByteArray toBinary() const;
@@ -79,5 +82,4 @@ struct DataPacket
     static DataPacket load(QIODevice &device);
     static DataPacket loadFromFile(const QString &path);
 
-    static constexpr uint8_t BinaryVersion = 1;
 };

@@ -3,77 +3,567 @@
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Decimal.h"
 
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include <charconv>
+#include <cstring>
+
+// A writer and a reader of our own for the data-packet XML: the packets are
+// large (a price base is hundreds of thousands of rows) and hold only
+// elements and attributes, so a plain scanner beats a general XML parser by
+// far. The reader accepts any well-formed document of that shape (either
+// quote, entity and character references, comments, declarations).
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyyMMdd");
-const QString kTimeFormat = QStringLiteral("HH:mm:ss.zzz");
-const QString kDateTimeFormat = QStringLiteral("yyyyMMdd'T'HH:mm:ss.zzz");
 
 [[noreturn]] void corrupt(const QString &what)
 {
     throw DataSetError(QStringLiteral("Pacote de dados XML inválido (%1).").arg(what));
 }
 
-QString valueText(const FieldDef &def, const QVariant &raw)
+constexpr qint64 kMsPerDay = 86400000;
+
+// ================================================================ writing
+
+class XmlOut
 {
-    QVariant v = raw;
-    switch (def.type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
-        return QString::number(v.toLongLong());
-    case FieldType::Boolean:
-        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case FieldType::Float:
-        return QString::number(v.toDouble(), 'g', 17);
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::FMTBCD:
-        if (v.metaType() != QMetaType::fromType<Decimal>())
-            v = toFieldValue(def, v);
-        return v.value<Decimal>().toString();
-    case FieldType::Blob:
-    case FieldType::Graphic:
-        return QString::fromLatin1(v.toByteArray().toBase64());
-    case FieldType::Date:
-        return toFieldValue(def, v).toDate().toString(kDateFormat);
-    case FieldType::Time:
-        return toFieldValue(def, v).toTime().toString(kTimeFormat);
-    case FieldType::DateTime:
-        return toFieldValue(def, v).toDateTime().toString(kDateTimeFormat);
-    default:
-        return v.toString();
+public:
+    XmlOut() { m_out.resize(1 << 16); }
+
+    QByteArray take()
+    {
+        m_out.resize(qsizetype(m_size));
+        return std::move(m_out);
     }
+
+    void raw(const char *s) { put(s, std::strlen(s)); }
+    void raw(const QByteArray &s) { put(s.constData(), size_t(s.size())); }
+
+    void attribute(const char *name, const QString &value)
+    {
+        put(" ", 1);
+        raw(name);
+        put("=\"", 2);
+        escaped(value);
+        put("\"", 1);
+    }
+
+    void attribute(const QString &name, const QString &value)
+    {
+        put(" ", 1);
+        escaped(name);
+        put("=\"", 2);
+        escaped(value);
+        put("\"", 1);
+    }
+
+    void attributeAscii(const QString &name, const char *value, size_t n)
+    {
+        put(" ", 1);
+        escaped(name);
+        put("=\"", 2);
+        put(value, n);
+        put("\"", 1);
+    }
+
+    // UTF-8 with the five markup characters and control characters as
+    // references (so line breaks survive in attributes).
+    void escaped(const QString &s)
+    {
+        const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+        const size_t n = size_t(s.size());
+        ensure(n * 6 + 4); // the longest reference, "&#13;" or "&quot;", per character
+        char *p = m_out.data() + m_size;
+        for (size_t i = 0; i < n; ++i) {
+            char32_t c = u[i];
+            if (c < 0x80) {
+                switch (c) {
+                case '&': std::memcpy(p, "&amp;", 5); p += 5; break;
+                case '<': std::memcpy(p, "&lt;", 4); p += 4; break;
+                case '>': std::memcpy(p, "&gt;", 4); p += 4; break;
+                case '"': std::memcpy(p, "&quot;", 6); p += 6; break;
+                default:
+                    if (c < 0x20)
+                        p += std::snprintf(p, 6, "&#%d;", int(c));
+                    else
+                        *p++ = char(c);
+                }
+                continue;
+            }
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+                ++i;
+            }
+            if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else {
+                *p++ = char(0xF0 | (c >> 18));
+                *p++ = char(0x80 | ((c >> 12) & 0x3F));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        m_size = size_t(p - m_out.data());
+    }
+
+private:
+    void ensure(size_t n)
+    {
+        if (m_size + n > size_t(m_out.size()))
+            m_out.resize(qsizetype(std::max(m_size + n, size_t(m_out.size()) * 2)));
+    }
+
+    void put(const char *s, size_t n)
+    {
+        ensure(n);
+        std::memcpy(m_out.data() + m_size, s, n);
+        m_size += n;
+    }
+
+    QByteArray m_out;
+    size_t m_size = 0;
+};
+
+void writeFields(XmlOut &w, const FieldDefs &defs)
+{
+    w.raw("<FIELDS>");
+    for (const FieldDef &f : defs) {
+        w.raw("<FIELD");
+        w.attribute("attrname", f.name);
+        w.attribute("fieldtype", fieldTypeName(f.type));
+        if (f.size)
+            w.attribute("WIDTH", QString::number(f.size));
+        if (f.precision)
+            w.attribute("PRECISION", QString::number(f.precision));
+        if (f.scale)
+            w.attribute("DECIMALS", QString::number(f.scale));
+        if (f.attributes & Required)
+            w.attribute("required", QStringLiteral("true"));
+        if (f.attributes & ReadOnly)
+            w.attribute("readonly", QStringLiteral("true"));
+        if (f.attributes & ~(Required | ReadOnly))
+            w.attribute("ATTRIBUTES", QString::number(f.attributes));
+        if (f.providerFlags != DefaultProviderFlags)
+            w.attribute("PROVFLAGS", QString::number(f.providerFlags));
+        if (f.kind != FieldKind::Data)
+            w.attribute("KIND", QString::number(int(f.kind)));
+        if (f.type == FieldType::DataSet) {
+            w.raw(">");
+            writeFields(w, f.children);
+            w.raw("</FIELD>");
+        } else {
+            w.raw("/>");
+        }
+    }
+    w.raw("</FIELDS>");
 }
 
-QVariant valueFromText(const FieldDef &def, const QString &text)
+void writeValue(XmlOut &w, const FieldDef &def, const QVariant &raw)
 {
-    bool ok = true;
-    QVariant v;
+    QVariant v = raw;
+    char buf[64];
     switch (def.type) {
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::AutoInc:
-        v = text.toInt(&ok);
-        break;
-    case FieldType::LargeInt:
-        v = text.toLongLong(&ok);
-        break;
+    case FieldType::LargeInt: {
+        auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+        w.attributeAscii(def.name, buf, size_t(r.ptr - buf));
+        return;
+    }
     case FieldType::Boolean:
-        ok = text == u"TRUE" || text == u"FALSE";
-        v = text == u"TRUE";
-        break;
-    case FieldType::Float:
-        v = text.toDouble(&ok);
-        break;
+        w.attributeAscii(def.name, v.toBool() ? "TRUE" : "FALSE", v.toBool() ? 4 : 5);
+        return;
+    case FieldType::Float: {
+        auto r = std::to_chars(buf, buf + sizeof buf, v.toDouble()); // shortest exact form
+        w.attributeAscii(def.name, buf, size_t(r.ptr - buf));
+        return;
+    }
     case FieldType::Currency:
     case FieldType::BCD:
     case FieldType::FMTBCD: {
-        auto d = Decimal::parse(text);
+        if (v.metaType() != QMetaType::fromType<Decimal>())
+            v = toFieldValue(def, v);
+        QByteArray t = v.value<Decimal>().toString().toLatin1();
+        w.attributeAscii(def.name, t.constData(), size_t(t.size()));
+        return;
+    }
+    case FieldType::Blob:
+    case FieldType::Graphic: {
+        QByteArray t = v.toByteArray().toBase64();
+        w.attributeAscii(def.name, t.constData(), size_t(t.size()));
+        return;
+    }
+    case FieldType::Date: {
+        QDate d = v.metaType().id() == QMetaType::QDate ? *static_cast<const QDate *>(v.constData())
+                                                         : toFieldValue(def, v).toDate();
+        int n = std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+        w.attributeAscii(def.name, buf, size_t(n));
+        return;
+    }
+    case FieldType::Time: {
+        QTime t = toFieldValue(def, v).toTime();
+        int n = std::snprintf(buf, sizeof buf, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec());
+        w.attributeAscii(def.name, buf, size_t(n));
+        return;
+    }
+    case FieldType::DateTime: {
+        QDateTime dt = toFieldValue(def, v).toDateTime();
+        QDate d = dt.date();
+        QTime t = dt.time();
+        int n = std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                              t.hour(), t.minute(), t.second(), t.msec());
+        w.attributeAscii(def.name, buf, size_t(n));
+        return;
+    }
+    default:
+        w.attribute(def.name, v.toString());
+        return;
+    }
+}
+
+void writeValues(XmlOut &w, const FieldDefs &defs, const std::vector<QVariant> &values)
+{
+    if (values.size() != defs.size())
+        corrupt(QStringLiteral("número de valores"));
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].type != FieldType::DataSet && !values[i].isNull())
+            writeValue(w, defs[i], values[i]);
+}
+
+void writeRows(XmlOut &w, const FieldDefs &defs, const std::vector<PacketRow> &rows)
+{
+    static const char *states[] = {"", " RowState=\"1\"", " RowState=\"2\"", " RowState=\"3\""};
+    for (const PacketRow &r : rows) {
+        w.raw("<ROW");
+        w.raw(states[int(r.status) & 3]);
+        writeValues(w, defs, r.values);
+        bool hasOriginal = (r.status == RowStatus::Modified || r.status == RowStatus::Deleted) && !r.original.empty();
+        bool hasDetails = false;
+        for (size_t k = 0; k < r.details.size(); ++k)
+            hasDetails = true;
+        if (!hasOriginal && !hasDetails) {
+            w.raw("/>");
+            continue;
+        }
+        w.raw(">");
+        if (hasOriginal) {
+            w.raw("<ORIGINAL");
+            writeValues(w, defs, r.original);
+            w.raw("/>");
+        }
+        size_t k = 0;
+        for (const FieldDef &f : defs) {
+            if (f.type != FieldType::DataSet)
+                continue;
+            if (k < r.details.size()) {
+                QByteArray name;
+                XmlOut tag;
+                tag.escaped(f.name);
+                name = tag.take();
+                w.raw("<");
+                w.raw(name);
+                w.raw(">");
+                writeRows(w, f.children, r.details[k].rows);
+                w.raw("</");
+                w.raw(name);
+                w.raw(">");
+            }
+            ++k;
+        }
+        w.raw("</ROW>");
+    }
+}
+
+// ================================================================ reading
+
+struct Attr
+{
+    const char *name;
+    size_t nameLen;
+    const char *value;
+    size_t valueLen;
+    bool plain; // no references to resolve
+};
+
+class XmlIn
+{
+public:
+    explicit XmlIn(const QByteArray &bytes)
+        : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    {
+        if (m_end - m_p >= 3 && uint8_t(m_p[0]) == 0xEF && uint8_t(m_p[1]) == 0xBB && uint8_t(m_p[2]) == 0xBF)
+            m_p += 3;
+    }
+
+    // Next tag after text, comments and declarations. Returns false at the
+    // end of input. Fills name, attributes and whether it closes or is empty.
+    bool next()
+    {
+        for (;;) {
+            while (m_p < m_end && *m_p != '<')
+                ++m_p;
+            if (m_p >= m_end)
+                return false;
+            if (startsWith("<?")) {
+                skipPast("?>");
+                continue;
+            }
+            if (startsWith("<!--")) {
+                skipPast("-->");
+                continue;
+            }
+            if (startsWith("<!")) {
+                skipPast(">");
+                continue;
+            }
+            break;
+        }
+        ++m_p; // '<'
+        closing = m_p < m_end && *m_p == '/';
+        if (closing)
+            ++m_p;
+        name = m_p;
+        while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '/')
+            ++m_p;
+        nameLen = size_t(m_p - name);
+        if (nameLen == 0)
+            corrupt(QStringLiteral("nome de elemento"));
+        attrs.clear();
+        empty = false;
+        for (;;) {
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p >= m_end)
+                corrupt(QStringLiteral("fim inesperado"));
+            if (*m_p == '>') {
+                ++m_p;
+                break;
+            }
+            if (*m_p == '/') {
+                if (m_p + 1 >= m_end || m_p[1] != '>')
+                    corrupt(QStringLiteral("'/>' esperado"));
+                m_p += 2;
+                empty = true;
+                break;
+            }
+            Attr a;
+            a.name = m_p;
+            while (m_p < m_end && *m_p != '=' && !isSpace(*m_p) && *m_p != '>')
+                ++m_p;
+            a.nameLen = size_t(m_p - a.name);
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p >= m_end || *m_p != '=' || a.nameLen == 0)
+                corrupt(QStringLiteral("atributo"));
+            ++m_p;
+            while (m_p < m_end && isSpace(*m_p))
+                ++m_p;
+            if (m_p >= m_end || (*m_p != '"' && *m_p != '\''))
+                corrupt(QStringLiteral("aspas esperadas"));
+            char quote = *m_p++;
+            a.value = m_p;
+            const char *end = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
+            if (!end)
+                corrupt(QStringLiteral("atributo sem fim"));
+            a.valueLen = size_t(end - m_p);
+            a.plain = !std::memchr(a.value, '&', a.valueLen);
+            if (std::memchr(a.value, '<', a.valueLen))
+                corrupt(QStringLiteral("'<' em atributo"));
+            m_p = end + 1;
+            attrs.push_back(a);
+        }
+        return true;
+    }
+
+    bool is(const char *tag) const
+    {
+        size_t n = std::strlen(tag);
+        return nameLen == n && std::memcmp(name, tag, n) == 0;
+    }
+
+    QString nameText() const { return QString::fromUtf8(name, qsizetype(nameLen)); }
+
+    static QString text(const Attr &a)
+    {
+        if (a.plain) {
+            // Line breaks inside a literal value are blanks in XML.
+            QString s = QString::fromUtf8(a.value, qsizetype(a.valueLen));
+            for (QChar &c : s)
+                if (c == u'\n' || c == u'\r' || c == u'\t')
+                    c = u' ';
+            return s;
+        }
+        return resolve(a.value, a.valueLen);
+    }
+
+    static QByteArray bytes(const Attr &a)
+    {
+        if (a.plain)
+            return QByteArray(a.value, qsizetype(a.valueLen));
+        return resolve(a.value, a.valueLen).toUtf8();
+    }
+
+    const char *name = nullptr;
+    size_t nameLen = 0;
+    bool closing = false;
+    bool empty = false;
+    std::vector<Attr> attrs;
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    bool startsWith(const char *s) const
+    {
+        size_t n = std::strlen(s);
+        return size_t(m_end - m_p) >= n && std::memcmp(m_p, s, n) == 0;
+    }
+
+    void skipPast(const char *s)
+    {
+        size_t n = std::strlen(s);
+        while (size_t(m_end - m_p) >= n && std::memcmp(m_p, s, n) != 0)
+            ++m_p;
+        if (size_t(m_end - m_p) < n)
+            corrupt(QStringLiteral("fim inesperado"));
+        m_p += n;
+    }
+
+    static QString resolve(const char *p, size_t n)
+    {
+        QString out;
+        const char *end = p + n;
+        const char *start = p;
+        while (p < end) {
+            if (*p != '&' && *p != '\n' && *p != '\r' && *p != '\t') {
+                ++p;
+                continue;
+            }
+            out += QString::fromUtf8(start, qsizetype(p - start));
+            if (*p != '&') {
+                out += u' ';
+                start = ++p;
+                continue;
+            }
+            const char *semi = static_cast<const char *>(std::memchr(p, ';', size_t(end - p)));
+            if (!semi)
+                corrupt(QStringLiteral("referência sem ';'"));
+            std::string_view ref(p + 1, size_t(semi - p - 1));
+            if (ref == "amp")
+                out += u'&';
+            else if (ref == "lt")
+                out += u'<';
+            else if (ref == "gt")
+                out += u'>';
+            else if (ref == "quot")
+                out += u'"';
+            else if (ref == "apos")
+                out += u'\'';
+            else if (ref.size() > 1 && ref[0] == '#') {
+                bool hex = ref[1] == 'x' || ref[1] == 'X';
+                uint32_t code = 0;
+                auto r = std::from_chars(ref.data() + (hex ? 2 : 1), ref.data() + ref.size(), code, hex ? 16 : 10);
+                if (r.ec != std::errc() || r.ptr != ref.data() + ref.size() || code > 0x10FFFF)
+                    corrupt(QStringLiteral("referência de caractere"));
+                char32_t c = code;
+                out += QString::fromUcs4(&c, 1);
+            } else {
+                corrupt(QStringLiteral("entidade desconhecida"));
+            }
+            start = p = semi + 1;
+        }
+        out += QString::fromUtf8(start, qsizetype(p - start));
+        return out;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+bool parseInt(const char *p, size_t n, qint64 &v)
+{
+    auto r = std::from_chars(p, p + n, v);
+    return r.ec == std::errc() && r.ptr == p + n;
+}
+
+bool parseDigits(const char *p, int n, int &v)
+{
+    v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    return true;
+}
+
+bool parseTime(const char *p, size_t n, QTime &t)
+{
+    // HH:mm:ss.zzz
+    int h, m, s, ms;
+    if (n != 12 || p[2] != ':' || p[5] != ':' || p[8] != '.' || !parseDigits(p, 2, h) || !parseDigits(p + 3, 2, m)
+        || !parseDigits(p + 6, 2, s) || !parseDigits(p + 9, 3, ms))
+        return false;
+    t = QTime(h, m, s, ms);
+    return t.isValid();
+}
+
+bool parseDate(const char *p, size_t n, QDate &d)
+{
+    int y, m, day;
+    if (n != 8 || !parseDigits(p, 4, y) || !parseDigits(p + 4, 2, m) || !parseDigits(p + 6, 2, day))
+        return false;
+    d = QDate(y, m, day);
+    return d.isValid();
+}
+
+QVariant valueOf(const FieldDef &def, const Attr &a)
+{
+    bool ok = true;
+    QVariant v;
+    QByteArray resolved;
+    const char *p = a.value;
+    size_t n = a.valueLen;
+    if (!a.plain && !def.isString()) {
+        resolved = XmlIn::bytes(a);
+        p = resolved.constData();
+        n = size_t(resolved.size());
+    }
+    switch (def.type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        qint64 i = 0;
+        ok = parseInt(p, n, i) && i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+        v = int(i);
+        break;
+    }
+    case FieldType::LargeInt: {
+        qint64 i = 0;
+        ok = parseInt(p, n, i);
+        v = qlonglong(i);
+        break;
+    }
+    case FieldType::Boolean: {
+        std::string_view s(p, n);
+        ok = s == "TRUE" || s == "FALSE" || s == "true" || s == "false";
+        v = s == "TRUE" || s == "true";
+        break;
+    }
+    case FieldType::Float: {
+        double d = 0;
+        auto r = std::from_chars(p, p + n, d);
+        ok = r.ec == std::errc() && r.ptr == p + n;
+        v = d;
+        break;
+    }
+    case FieldType::Currency:
+    case FieldType::BCD:
+    case FieldType::FMTBCD: {
+        auto d = Decimal::parse(QString::fromLatin1(p, qsizetype(n)));
         ok = d.has_value();
         if (ok)
             v = QVariant::fromValue(*d);
@@ -81,246 +571,251 @@ QVariant valueFromText(const FieldDef &def, const QString &text)
     }
     case FieldType::Blob:
     case FieldType::Graphic: {
-        auto r = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto r = QByteArray::fromBase64Encoding(QByteArray(p, qsizetype(n)), QByteArray::AbortOnBase64DecodingErrors);
         ok = bool(r);
         v = r.decoded;
         break;
     }
     case FieldType::Date: {
-        QDate d = QDate::fromString(text, kDateFormat);
-        ok = d.isValid();
+        QDate d;
+        ok = parseDate(p, n, d);
         v = d;
         break;
     }
     case FieldType::Time: {
-        QTime t = QTime::fromString(text, kTimeFormat);
-        ok = t.isValid();
+        QTime t;
+        ok = parseTime(p, n, t);
         v = t;
         break;
     }
     case FieldType::DateTime: {
-        QDateTime dt = QDateTime::fromString(text, kDateTimeFormat);
-        ok = dt.isValid();
-        v = dt;
+        QDate d;
+        QTime t;
+        ok = n == 21 && p[8] == 'T' && parseDate(p, 8, d) && parseTime(p + 9, 12, t);
+        v = QDateTime(d, t);
         break;
     }
     default:
-        v = text;
+        v = XmlIn::text(a);
         break;
     }
     if (!ok)
-        corrupt(QStringLiteral("valor '%1' do campo %2").arg(text, def.name));
+        corrupt(QStringLiteral("valor '%1' do campo %2").arg(QString::fromUtf8(p, qsizetype(n)), def.name));
     return v;
 }
 
-void writeFields(QXmlStreamWriter &w, const FieldDefs &defs)
+// Finds the field of an attribute: the same position as last time first.
+int fieldOf(const FieldDefs &defs, const Attr &a, int guess)
 {
-    w.writeStartElement(QStringLiteral("FIELDS"));
-    for (const FieldDef &f : defs) {
-        w.writeStartElement(QStringLiteral("FIELD"));
-        w.writeAttribute(QStringLiteral("attrname"), f.name);
-        w.writeAttribute(QStringLiteral("fieldtype"), fieldTypeName(f.type));
-        if (f.size)
-            w.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.size));
-        if (f.precision)
-            w.writeAttribute(QStringLiteral("PRECISION"), QString::number(f.precision));
-        if (f.scale)
-            w.writeAttribute(QStringLiteral("DECIMALS"), QString::number(f.scale));
-        if (f.attributes & Required)
-            w.writeAttribute(QStringLiteral("required"), QStringLiteral("true"));
-        if (f.attributes & ReadOnly)
-            w.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
-        if (f.attributes & ~(Required | ReadOnly))
-            w.writeAttribute(QStringLiteral("ATTRIBUTES"), QString::number(f.attributes));
-        if (f.providerFlags != DefaultProviderFlags)
-            w.writeAttribute(QStringLiteral("PROVFLAGS"), QString::number(f.providerFlags));
-        if (f.kind != FieldKind::Data)
-            w.writeAttribute(QStringLiteral("KIND"), QString::number(int(f.kind)));
-        if (f.type == FieldType::DataSet)
-            writeFields(w, f.children);
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-}
-
-void writeValues(QXmlStreamWriter &w, const FieldDefs &defs, const std::vector<QVariant> &values)
-{
-    if (values.size() != defs.size())
-        corrupt(QStringLiteral("número de valores"));
+    auto same = [&](size_t i) {
+        const QString &name = defs[i].name;
+        if (size_t(name.size()) != a.nameLen)
+            return false;
+        for (size_t k = 0; k < a.nameLen; ++k)
+            if (name[qsizetype(k)].unicode() != uchar(a.name[k]))
+                return false;
+        return true;
+    };
+    if (guess >= 0 && size_t(guess) < defs.size() && same(size_t(guess)))
+        return guess;
     for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].type != FieldType::DataSet && !values[i].isNull())
-            w.writeAttribute(defs[i].name, valueText(defs[i], values[i]));
+        if (same(i))
+            return int(i);
+    return indexOfField(defs, QString::fromUtf8(a.name, qsizetype(a.nameLen)));
 }
 
-void writeRows(QXmlStreamWriter &w, const FieldDefs &defs, const std::vector<PacketRow> &rows)
-{
-    for (const PacketRow &r : rows) {
-        w.writeStartElement(QStringLiteral("ROW"));
-        if (r.status != RowStatus::Unmodified)
-            w.writeAttribute(QStringLiteral("RowState"), QString::number(int(r.status)));
-        writeValues(w, defs, r.values);
-        if ((r.status == RowStatus::Modified || r.status == RowStatus::Deleted) && !r.original.empty()) {
-            w.writeStartElement(QStringLiteral("ORIGINAL"));
-            writeValues(w, defs, r.original);
-            w.writeEndElement();
-        }
-        size_t k = 0;
-        for (const FieldDef &f : defs) {
-            if (f.type != FieldType::DataSet)
-                continue;
-            if (k < r.details.size()) {
-                w.writeStartElement(f.name);
-                writeRows(w, f.children, r.details[k].rows);
-                w.writeEndElement();
-            }
-            ++k;
-        }
-        w.writeEndElement();
-    }
-}
-
-// ---------------------------------------------------------------- reading
-
-FieldDefs readFields(QXmlStreamReader &r)
-{
-    FieldDefs defs;
-    while (r.readNextStartElement()) {
-        if (r.name() != u"FIELD")
-            corrupt(QStringLiteral("FIELD esperado"));
-        const auto a = r.attributes();
-        FieldDef f;
-        f.name = a.value(QLatin1String("attrname")).toString();
-        f.type = fieldTypeFromName(a.value(QLatin1String("fieldtype")));
-        if (f.name.isEmpty() || f.type == FieldType::Unknown)
-            corrupt(QStringLiteral("campo %1").arg(f.name));
-        f.size = a.value(QLatin1String("WIDTH")).toInt();
-        f.precision = a.value(QLatin1String("PRECISION")).toInt();
-        f.scale = a.value(QLatin1String("DECIMALS")).toInt();
-        if (a.hasAttribute(QLatin1String("ATTRIBUTES")))
-            f.attributes = uint8_t(a.value(QLatin1String("ATTRIBUTES")).toInt());
-        if (a.value(QLatin1String("required")) == u"true")
-            f.attributes |= Required;
-        if (a.value(QLatin1String("readonly")) == u"true")
-            f.attributes |= ReadOnly;
-        if (a.hasAttribute(QLatin1String("PROVFLAGS")))
-            f.providerFlags = uint8_t(a.value(QLatin1String("PROVFLAGS")).toInt());
-        if (a.hasAttribute(QLatin1String("KIND")))
-            f.kind = FieldKind(a.value(QLatin1String("KIND")).toInt());
-        if (f.isDecimal() && (f.scale < 0 || f.scale > Decimal::MaxScale))
-            corrupt(QStringLiteral("escala de %1").arg(f.name));
-        bool sawFields = false;
-        while (r.readNextStartElement()) {
-            if (r.name() == u"FIELDS" && f.type == FieldType::DataSet && !sawFields) {
-                f.children = readFields(r);
-                sawFields = true;
-            } else {
-                r.skipCurrentElement();
-            }
-        }
-        defs.push_back(std::move(f));
-    }
-    return defs;
-}
-
-std::vector<QVariant> readValues(const QXmlStreamAttributes &a, const FieldDefs &defs)
+std::vector<QVariant> readValues(const XmlIn &x, const FieldDefs &defs, bool skipRowState)
 {
     std::vector<QVariant> values(defs.size());
-    for (const QXmlStreamAttribute &attr : a) {
-        if (attr.name() == u"RowState")
+    int guess = 0;
+    for (const Attr &a : x.attrs) {
+        if (skipRowState && a.nameLen == 8 && std::memcmp(a.name, "RowState", 8) == 0)
             continue;
-        int i = indexOfField(defs, attr.name());
-        if (i < 0)
-            corrupt(QStringLiteral("atributo %1").arg(attr.name()));
-        values[size_t(i)] = valueFromText(defs[size_t(i)], attr.value().toString());
+        int i = fieldOf(defs, a, guess);
+        if (i < 0 || defs[size_t(i)].type == FieldType::DataSet)
+            corrupt(QStringLiteral("atributo %1").arg(QString::fromUtf8(a.name, qsizetype(a.nameLen))));
+        values[size_t(i)] = valueOf(defs[size_t(i)], a);
+        guess = i + 1;
     }
     return values;
 }
 
-std::vector<PacketRow> readRows(QXmlStreamReader &r, const FieldDefs &defs)
+const Attr *findAttr(const XmlIn &x, const char *name)
 {
+    size_t n = std::strlen(name);
+    for (const Attr &a : x.attrs)
+        if (a.nameLen == n && std::memcmp(a.name, name, n) == 0)
+            return &a;
+    return nullptr;
+}
+
+int intAttr(const XmlIn &x, const char *name, int otherwise)
+{
+    const Attr *a = findAttr(x, name);
+    if (!a)
+        return otherwise;
+    qint64 v = 0;
+    if (!parseInt(a->value, a->valueLen, v))
+        corrupt(QStringLiteral("atributo %1").arg(QLatin1String(name)));
+    return int(v);
+}
+
+// After <FIELDS>: the definitions up to </FIELDS>.
+FieldDefs readFields(XmlIn &x, int depth)
+{
+    if (depth > 32)
+        corrupt(QStringLiteral("aninhamento"));
+    FieldDefs defs;
+    while (x.next()) {
+        if (x.closing) {
+            if (!x.is("FIELDS"))
+                corrupt(QStringLiteral("</FIELDS> esperado"));
+            return defs;
+        }
+        if (!x.is("FIELD"))
+            corrupt(QStringLiteral("FIELD esperado"));
+        FieldDef f;
+        const Attr *name = findAttr(x, "attrname");
+        const Attr *type = findAttr(x, "fieldtype");
+        if (!name || !type)
+            corrupt(QStringLiteral("campo sem nome ou tipo"));
+        f.name = XmlIn::text(*name);
+        f.type = fieldTypeFromName(XmlIn::text(*type));
+        if (f.name.isEmpty() || f.type == FieldType::Unknown)
+            corrupt(QStringLiteral("campo %1").arg(f.name));
+        f.size = intAttr(x, "WIDTH", 0);
+        f.precision = intAttr(x, "PRECISION", 0);
+        f.scale = intAttr(x, "DECIMALS", 0);
+        f.attributes = uint8_t(intAttr(x, "ATTRIBUTES", 0));
+        if (const Attr *a = findAttr(x, "required"); a && XmlIn::text(*a) == u"true")
+            f.attributes |= Required;
+        if (const Attr *a = findAttr(x, "readonly"); a && XmlIn::text(*a) == u"true")
+            f.attributes |= ReadOnly;
+        f.providerFlags = uint8_t(intAttr(x, "PROVFLAGS", DefaultProviderFlags));
+        int kind = intAttr(x, "KIND", 0);
+        if (kind < 0 || kind > int(FieldKind::Lookup))
+            corrupt(QStringLiteral("KIND"));
+        f.kind = FieldKind(kind);
+        if (f.isDecimal() && (f.scale < 0 || f.scale > Decimal::MaxScale))
+            corrupt(QStringLiteral("escala de %1").arg(f.name));
+        if (!x.empty) {
+            while (x.next()) {
+                if (x.closing)
+                    break;
+                if (x.is("FIELDS") && f.type == FieldType::DataSet && !x.empty)
+                    f.children = readFields(x, depth + 1);
+                else if (!x.empty)
+                    corrupt(QStringLiteral("elemento inesperado em FIELD"));
+            }
+        }
+        defs.push_back(std::move(f));
+    }
+    corrupt(QStringLiteral("fim inesperado"));
+}
+
+// After the opening tag that holds rows: the rows up to its closing tag.
+std::vector<PacketRow> readRows(XmlIn &x, const FieldDefs &defs, int depth)
+{
+    if (depth > 32)
+        corrupt(QStringLiteral("aninhamento"));
     std::vector<int> detailFields;
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].type == FieldType::DataSet)
             detailFields.push_back(int(i));
     std::vector<PacketRow> rows;
-    while (r.readNextStartElement()) {
-        if (r.name() != u"ROW")
+    while (x.next()) {
+        if (x.closing)
+            return rows;
+        if (!x.is("ROW"))
             corrupt(QStringLiteral("ROW esperado"));
         PacketRow row;
-        const auto a = r.attributes();
-        int status = a.hasAttribute(QLatin1String("RowState")) ? a.value(QLatin1String("RowState")).toInt() : 0;
+        int status = intAttr(x, "RowState", 0);
         if (status < 0 || status > 3)
             corrupt(QStringLiteral("RowState"));
         row.status = RowStatus(status);
-        row.values = readValues(a, defs);
-        while (r.readNextStartElement()) {
-            if (r.name() == u"ORIGINAL") {
-                row.original = readValues(r.attributes(), defs);
-                r.skipCurrentElement();
-                continue;
+        row.values = readValues(x, defs, true);
+        if (!x.empty) {
+            while (x.next()) {
+                if (x.closing)
+                    break;
+                if (x.is("ORIGINAL")) {
+                    row.original = readValues(x, defs, false);
+                    if (!x.empty && (!x.next() || !x.closing))
+                        corrupt(QStringLiteral("ORIGINAL"));
+                    continue;
+                }
+                int i = indexOfField(defs, x.nameText());
+                if (i < 0 || defs[size_t(i)].type != FieldType::DataSet)
+                    corrupt(QStringLiteral("elemento %1").arg(x.nameText()));
+                if (row.details.empty()) {
+                    row.details.resize(detailFields.size());
+                    for (size_t k = 0; k < detailFields.size(); ++k)
+                        row.details[k].fields = defs[size_t(detailFields[k])].children;
+                }
+                size_t k = size_t(std::find(detailFields.begin(), detailFields.end(), i) - detailFields.begin());
+                if (!x.empty)
+                    row.details[k].rows = readRows(x, defs[size_t(i)].children, depth + 1);
             }
-            int i = indexOfField(defs, r.name());
-            if (i < 0 || defs[size_t(i)].type != FieldType::DataSet)
-                corrupt(QStringLiteral("elemento %1").arg(r.name()));
-            if (row.details.empty()) {
-                row.details.resize(detailFields.size());
-                for (size_t k = 0; k < detailFields.size(); ++k)
-                    row.details[k].fields = defs[size_t(detailFields[k])].children;
-            }
-            size_t k = size_t(std::find(detailFields.begin(), detailFields.end(), i) - detailFields.begin());
-            row.details[k].rows = readRows(r, defs[size_t(i)].children);
         }
         rows.push_back(std::move(row));
     }
-    return rows;
+    corrupt(QStringLiteral("fim inesperado"));
 }
 
 } // namespace
 
 QByteArray packetToXml(const DataPacket &packet)
 {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument(QStringLiteral("1.0"), true);
-    w.writeStartElement(QStringLiteral("DATAPACKET"));
-    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
-    w.writeStartElement(QStringLiteral("METADATA"));
+    XmlOut w;
+    w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    w.raw("<DATAPACKET Version=\"2.0\"><METADATA>");
     writeFields(w, packet.fields);
-    w.writeEndElement();
-    w.writeStartElement(QStringLiteral("ROWDATA"));
+    w.raw("</METADATA><ROWDATA>");
     writeRows(w, packet.fields, packet.rows);
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    w.raw("</ROWDATA></DATAPACKET>");
+    return w.take();
 }
 
 DataPacket packetFromXml(const QByteArray &xml)
 {
-    QXmlStreamReader r(xml);
-    DataPacket p;
-    if (!r.readNextStartElement() || r.name() != u"DATAPACKET")
+    XmlIn x(xml);
+    if (!x.next() || x.closing || !x.is("DATAPACKET"))
         corrupt(QStringLiteral("DATAPACKET esperado"));
-    bool sawMeta = false;
-    while (r.readNextStartElement()) {
-        if (r.name() == u"METADATA") {
-            while (r.readNextStartElement()) {
-                if (r.name() == u"FIELDS") {
-                    p.fields = readFields(r);
-                    sawMeta = true;
-                } else {
-                    r.skipCurrentElement();
-                }
-            }
-        } else if (r.name() == u"ROWDATA") {
+    DataPacket p;
+    bool sawMeta = false, sawRows = false;
+    while (x.next()) {
+        if (x.closing) {
+            if (!x.is("DATAPACKET"))
+                corrupt(QStringLiteral("</DATAPACKET> esperado"));
             if (!sawMeta)
                 corrupt(QStringLiteral("METADATA esperado"));
-            p.rows = readRows(r, p.fields);
-        } else {
-            r.skipCurrentElement();
+            return p;
+        }
+        if (x.is("METADATA")) {
+            if (x.empty)
+                continue;
+            while (x.next()) {
+                if (x.closing)
+                    break;
+                if (x.is("FIELDS") && !x.empty) {
+                    p.fields = readFields(x, 0);
+                    sawMeta = true;
+                } else if (!x.empty) {
+                    // PARAMS and the like: skip their content
+                    int depth = 1;
+                    while (depth > 0 && x.next())
+                        depth += x.closing ? -1 : (x.empty ? 0 : 1);
+                }
+            }
+        } else if (x.is("ROWDATA")) {
+            if (!sawMeta || sawRows)
+                corrupt(QStringLiteral("METADATA esperado"));
+            sawRows = true;
+            if (!x.empty)
+                p.rows = readRows(x, p.fields, 0);
+        } else if (!x.empty) {
+            corrupt(QStringLiteral("elemento %1").arg(x.nameText()));
         }
     }
-    if (r.hasError())
-        corrupt(r.errorString());
-    return p;
+    corrupt(QStringLiteral("fim inesperado"));
 }
