@@ -456,8 +456,13 @@ private:
             return QVariant(QDateTime(QDate::fromJulianDay(day),
                                       QTime::fromMSecsSinceStartOfDay(int(v - day * kMsPerDay))));
         }
-        default:
-            return QCborValue::fromCbor(r).toVariant();
+        default: {
+            // A value cut short must not reach toVariant(): Qt reads past it.
+            QCborValue v = QCborValue::fromCbor(r);
+            if (r.lastError() != QCborError::NoError)
+                corrupt("valor");
+            return v.toVariant();
+        }
         }
     }
 

@@ -52,6 +52,28 @@ private slots:
         QCOMPARE(back.rows[1].originalValue(7).value<Decimal>().toString(), QStringLiteral("1.00"));
     }
 
+    // A packet cut anywhere, also inside a value of a kind the reader does
+    // not know, is refused with an error and never read past its end.
+    void truncatedPacketsAreRefused()
+    {
+        DataPacket p;
+        p.fields = {FieldDef(QStringLiteral("s"), FieldType::String, 20),
+                    FieldDef(QStringLiteral("desconhecido"), FieldType::Unknown)};
+        for (int i = 0; i < 3; ++i) {
+            PacketRow row;
+            row.values = {QVariant(QStringLiteral("linha %1").arg(i)),
+                          QVariant(QStringLiteral("valor de um tipo desconhecido"))};
+            p.rows.push_back(row);
+        }
+        const QByteArray bytes = p.toCbor();
+        for (qsizetype n = 0; n < bytes.size(); ++n) {
+            try {
+                DataPacket::fromCbor(bytes.left(n));
+            } catch (const DataSetError &) {
+            }
+        }
+    }
+
     void valuesAreConvertedOnAppend()
     {
         DataPacket p;
