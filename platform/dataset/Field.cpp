@@ -303,12 +303,11 @@ QByteArray Field::asBytes() const
     return v.toByteArray();
 }
 
-static QString formatted(const Field &f, const QString &format)
+std::optional<QString> formatFieldValue(FieldType type, const QVariant &v, const QString &format)
 {
-    QVariant v = f.value();
     if (v.isNull())
         return QString();
-    switch (f.dataType()) {
+    switch (type) {
     case FieldType::Currency:
     case FieldType::BCD:
     case FieldType::FMTBCD:
@@ -326,8 +325,15 @@ static QString formatted(const Field &f, const QString &format)
     case FieldType::DateTime:
         return DisplayFormat::formatDateTime(v.toDateTime(), format);
     default:
-        return f.asString();
+        return std::nullopt;
     }
+}
+
+static QString formatted(const Field &f, const QString &format)
+{
+    if (auto text = formatFieldValue(f.dataType(), f.value(), format))
+        return *text;
+    return f.asString();
 }
 
 QString Field::text() const

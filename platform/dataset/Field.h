@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 
@@ -125,3 +126,8 @@ private:
     int m_tag = 0;
     ClientDataSet *m_nested = nullptr;
 };
+
+// A value of a number or date field through its display or edit format ("" for
+// null); empty for the other types, which show their value as text. Grids use
+// it for rows other than the current one.
+std::optional<QString> formatFieldValue(FieldType type, const QVariant &value, const QString &format);
