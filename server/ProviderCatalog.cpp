@@ -140,6 +140,14 @@ const ProviderDef *ProviderCatalog::find(const QString &name) const
     return it == m_providers.end() ? nullptr : &it->second;
 }
 
+const ProviderDef *ProviderCatalog::findByTable(const QString &table) const
+{
+    for (const auto &[key, def] : m_providers)
+        if (!def.generic && !def.readOnly && def.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &def;
+    return nullptr;
+}
+
 std::vector<QString> ProviderCatalog::names() const
 {
     std::vector<QString> list;

@@ -44,6 +44,9 @@ public:
     bool loadJson(const QByteArray &json, QString *error);
 
     const ProviderDef *find(const QString &name) const;
+    // The named provider that writes `table` (its rules hold whoever writes
+    // the table), or null.
+    const ProviderDef *findByTable(const QString &table) const;
     std::vector<QString> names() const;
 
 private:

@@ -10,6 +10,7 @@
 #include "server/SenhaSuporte.h"
 #include "server/ServerError.h"
 #include "server/Session.h"
+#include "server/UpdatableTable.h"
 
 #include <QCborArray>
 #include <QSqlError>
@@ -211,12 +212,39 @@ QString checkRow(Session &session, const ProviderDef &def, const DataPacket &pac
     return {};
 }
 
+// What the generic provider writes: the one table of the client's SELECT,
+// under the rules of the named provider of that table when there is one; the
+// rows are found by the fields the client flagged as key, or else by the
+// table's primary key.
+ProviderDef genericTarget(Session &session, Resolver &resolver, const ProviderDef &generic, const QString &sql,
+                          const DataPacket &delta)
+{
+    const QString table = updatableTableOf(sql);
+    if (table.isEmpty())
+        throw ServerError(QStringLiteral("O provedor %1 só grava o resultado de um SELECT de uma única tabela.")
+                              .arg(generic.name));
+    ProviderDef target;
+    if (const ProviderDef *named = session.catalog().findByTable(table)) {
+        target.access = named->access;
+        target.singleRow = named->singleRow;
+        target.readOnlyFields = named->readOnlyFields;
+        target.secretFields = named->secretFields;
+    }
+    target.name = generic.name;
+    target.table = table;
+    for (const FieldDef &f : delta.fields)
+        if (f.kind == FieldKind::Data && f.inKey())
+            target.key << f.name;
+    if (target.key.isEmpty())
+        target.key = resolver.primaryKey(table);
+    return target;
+}
+
 QCborMap applyDelta(Session &session, const QCborMap &request)
 {
-    const ProviderDef &def = providerFor(session, request);
+    const ProviderDef &named = providerFor(session, request);
     session.checkNotRestricted();
-    if (def.generic)
-        throw ServerError(QStringLiteral("O provedor %1 não grava alterações.").arg(def.name));
+    const QString sql = named.generic ? sqlOf(session, named, request) : QString();
     DataPacket delta;
     try {
         delta = packetFromWire(request.value(Protocol::Key::Delta));
@@ -234,6 +262,10 @@ QCborMap applyDelta(Session &session, const QCborMap &request)
                       [&session](const ProviderDef &d, const DataPacket &p, const PacketRow &r) {
                           return checkRow(session, d, p, r);
                       });
+    ProviderDef generic;
+    if (named.generic)
+        generic = genericTarget(session, resolver, named, sql, delta);
+    const ProviderDef &def = named.generic ? generic : named;
     if (session.inTransaction()) {
         resolver.apply(def, delta);
     } else {

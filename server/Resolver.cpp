@@ -76,6 +76,23 @@ const QSet<QString> &Resolver::tableColumns(const QString &table)
     return *cache.insert(key, columns);
 }
 
+QStringList Resolver::primaryKey(const QString &table)
+{
+    QSqlQuery q(m_session.db());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS c"
+                             " JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME"
+                             " WHERE c.RDB$RELATION_NAME = ? AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+                             " ORDER BY s.RDB$FIELD_POSITION"));
+    q.addBindValue(table.toUpper());
+    if (!q.exec())
+        throw ServerError(databaseMessage(q.lastError()));
+    QStringList key;
+    while (q.next())
+        key << q.value(0).toString();
+    return key;
+}
+
 QString Resolver::execute(const QString &sql, const std::vector<QVariant> &values, int *rowsAffected,
                           QString *nativeCode)
 {
@@ -211,6 +228,12 @@ QString Resolver::writeRow(const ProviderDef &def, const DataPacket &packet, Pac
         // Numbered insert: the number is taken and the row written in the
         // same transaction; a number another session saved first is skipped.
         const int fi = packet.fieldIndex(m_numbering.field);
+        // The names go into the statement: only the table's own columns.
+        for (const QString &name : QStringList(m_numbering.where) << m_numbering.field) {
+            const int ni = packet.fieldIndex(name);
+            if (ni >= 0 && !columns.contains(fields[ni].name.toUpper()))
+                return QStringLiteral("O campo %1 não pertence à tabela %2.").arg(fields[ni].name, def.table);
+        }
         QString maxSql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(quoted(fields[fi].name), def.table);
         std::vector<QVariant> whereValues;
         QStringList terms;

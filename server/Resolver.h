@@ -59,6 +59,9 @@ public:
     const std::vector<AssignedNumber> &assigned() const { return m_assigned; }
     bool stopped() const { return m_stopped; }
 
+    // The primary-key columns of a table, in key order (empty without one).
+    QStringList primaryKey(const QString &table);
+
 private:
     void applyPacket(const ProviderDef &def, DataPacket &packet, std::vector<int> &path,
                      std::vector<int> &detailFields, const DataPacket *master, const PacketRow *masterRow);

@@ -58,9 +58,10 @@ int ProviderConnection::execute(const QString &providerName, const Params &param
 
 std::vector<ReconcileError> ProviderConnection::applyUpdates(const QString &providerName, const DataPacket &delta,
                                                              int maxErrors, const Numbering &numbering,
-                                                             std::vector<Assigned> *assigned)
+                                                             std::vector<Assigned> *assigned,
+                                                             const QString &commandText)
 {
-    QCborMap request = providerRequest(Protocol::Op::Apply, providerName, QString());
+    QCborMap request = providerRequest(Protocol::Op::Apply, providerName, commandText);
     request.insert(Protocol::Key::Delta, packetToWire(delta));
     request.insert(QLatin1String("maxErrors"), maxErrors);
     if (!numbering.field.isEmpty()) {

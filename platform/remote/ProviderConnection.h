@@ -42,9 +42,12 @@ public:
         QString field;
         QStringList where;
     };
+    // The generic provider writes to the one table of `commandText`, the
+    // SELECT the rows were read with.
     std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta, int maxErrors,
                                              const Numbering &numbering = {},
-                                             std::vector<Assigned> *assigned = nullptr);
+                                             std::vector<Assigned> *assigned = nullptr,
+                                             const QString &commandText = {});
 
 private:
     RemoteConnection &requireConnection() const;

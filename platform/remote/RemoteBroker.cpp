@@ -43,6 +43,12 @@ void RemoteBroker::execute(const QString &providerName, Params &params, const QS
 std::vector<ReconcileError> RemoteBroker::applyUpdates(const QString &providerName, const DataPacket &delta,
                                                        int maxErrors)
 {
+    return applyUpdates(providerName, delta, maxErrors, QString());
+}
+
+std::vector<ReconcileError> RemoteBroker::applyUpdates(const QString &providerName, const DataPacket &delta,
+                                                       int maxErrors, const QString &commandText)
+{
     const ProviderConnection::Numbering numbering = std::exchange(m_numbering, {});
-    return provider().applyUpdates(providerName, delta, maxErrors, numbering, &m_assigned);
+    return provider().applyUpdates(providerName, delta, maxErrors, numbering, &m_assigned, commandText);
 }

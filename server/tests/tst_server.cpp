@@ -626,6 +626,150 @@ private slots:
         QVERIFY2(message.contains(QLatin1String("PRIMARY or UNIQUE KEY")), qPrintable(message));
     }
 
+    // The generic provider writes back what it read: the one table of the
+    // client's SELECT, rows found by the key fields the client flagged or by
+    // the table's primary key, values bound.
+    void genericProviderWritesTheTableOfItsSelect()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        const QString select = QStringLiteral("SELECT * FROM tb_atualizacao WHERE atua_in_atualizacao = 'B'");
+        const DataPacket shape = openProvider(c, QStringLiteral("dspSQL"), {}, select);
+        const QDateTime when(QDate(2024, 3, 1), QTime(10, 30));
+        DataPacket added = deltaOf(shape);
+        for (const char *version : {"1.0'1", "1.0.2"})
+            added.rows.push_back(rowOf(shape, RowStatus::Inserted,
+                                       {{QStringLiteral("ATUA_IN_ATUALIZACAO"), QStringLiteral("B")},
+                                        {QStringLiteral("ATUA_NR_VERSAO"), QString::fromLatin1(version)},
+                                        {QStringLiteral("ATUA_DT_VERSAO"), when},
+                                        {QStringLiteral("ATUA_DT_ATUALIZACAO"), when}}));
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspSQL"), added, 0, select).empty());
+        DataPacket read = openProvider(c, QStringLiteral("dspSQL"), {}, select + QStringLiteral(" ORDER BY 2"));
+        QCOMPARE(read.rows.size(), size_t(2));
+        const int version = read.fieldIndex(u"ATUA_NR_VERSAO");
+        QCOMPARE(read.rows[0].values[version].toString(), QStringLiteral("1.0'1"));
+
+        // No key flagged: the primary key finds the rows. Only the changed
+        // row moves.
+        const int updated = read.fieldIndex(u"ATUA_DT_ATUALIZACAO");
+        DataPacket changed = deltaOf(read);
+        PacketRow row = read.rows[0];
+        row.status = RowStatus::Modified;
+        row.original = row.values;
+        row.values[updated] = when.addDays(1);
+        changed.rows.push_back(row);
+        PacketRow removed = read.rows[1];
+        removed.status = RowStatus::Deleted;
+        removed.original = removed.values;
+        changed.rows.push_back(removed);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspSQL"), changed, 0, select).empty());
+        read = openProvider(c, QStringLiteral("dspSQL"), {}, select);
+        QCOMPARE(read.rows.size(), size_t(1));
+        QCOMPARE(read.rows[0].values[updated].toDateTime(), when.addDays(1));
+
+        // A key the client flags is what the WHERE uses, even without the
+        // primary key among the columns read.
+        const QString partial = QStringLiteral("SELECT atua_nr_versao, atua_dt_versao FROM tb_atualizacao");
+        DataPacket flagged = openProvider(c, QStringLiteral("dspSQL"), {}, partial);
+        flagged.fields[0].providerFlags |= InKey;
+        DataPacket byVersion = deltaOf(flagged);
+        row = flagged.rows[0];
+        row.status = RowStatus::Modified;
+        row.original = row.values;
+        row.values[1] = when.addYears(-1);
+        byVersion.rows.push_back(row);
+        QVERIFY(c.broker.applyUpdates(QStringLiteral("dspSQL"), byVersion, 0, partial).empty());
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_atualizacao WHERE atua_dt_versao < '2024-01-01'")),
+                 1);
+
+        // The rules of the table's own provider hold here too.
+        const QString users = QStringLiteral("SELECT * FROM tb_usuario WHERE user_tx_login = 'zelm'");
+        const DataPacket zelm = openProvider(c, QStringLiteral("dspSQL"), {}, users);
+        DataPacket gone = deltaOf(zelm);
+        removed = zelm.rows[0];
+        removed.status = RowStatus::Deleted;
+        removed.original = removed.values;
+        gone.rows.push_back(removed);
+        const auto errors = c.broker.applyUpdates(QStringLiteral("dspSQL"), gone, 0, users);
+        QCOMPARE(errors.size(), size_t(1));
+        QVERIFY2(errors[0].message.contains(QStringLiteral("usuário padrão")), qPrintable(errors[0].message));
+    }
+
+    void genericProviderRefusesWhatItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no command text") << "zelm" << AdminPassword << "" << "texto do comando";
+        QTest::newRow("two tables")
+            << "zelm" << AdminPassword
+            << "SELECT B.* FROM TB_CONFIG A, TB_EMPRESA B WHERE A.CONF_NR_EMPRESA_PADRAO = B.EMPR_NR_CODIGO"
+            << "única tabela";
+        QTest::newRow("users table, not an administrator")
+            << "maria" << "nova" << "SELECT * FROM tb_usuario" << "Acesso negado";
+        QTest::newRow("unknown table") << "zelm" << AdminPassword << "SELECT * FROM tb_nada" << "TB_NADA";
+    }
+    void genericProviderRefusesWhatItCannotWrite()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, select);
+        QFETCH(QString, message);
+        TestClient c(server.port());
+        QVERIFY(c.login(user, password).startsWith(QLatin1String("OK;")));
+        DataPacket delta;
+        delta.fields.push_back(FieldDef(QStringLiteral("EMPR_NR_CODIGO"), FieldType::SmallInt));
+        delta.appendRow({77}, RowStatus::Inserted);
+        try {
+            c.broker.applyUpdates(QStringLiteral("dspSQL"), delta, 0, select);
+            QFAIL("the apply was taken");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_empresa WHERE empr_nr_codigo = 77")), 0);
+    }
+
+    // The parameter definitions of a provider's SELECT, for the client to
+    // fill by name.
+    void fetchParams_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("commandText");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("named provider, none") << "dspFonte" << "" << QStringList{} << false;
+        QTest::newRow("master whose detail has one") << "dspIndice" << "" << QStringList{} << false;
+        QTest::newRow("generic, in order, once each, not in literals")
+            << "dspSQL" << "SELECT * FROM tb_periodo WHERE peri_nr_ano = :ano AND peri_nr_mes = :mes"
+                           " AND peri_nr_ano <> :ANO AND ':falso' <> ''"
+            << QStringList{"ano", "mes"} << false;
+        QTest::newRow("generic, none") << "dspSQL" << "SELECT * FROM tb_periodo" << QStringList{} << false;
+        QTest::newRow("unknown provider") << "dspNada" << "" << QStringList{} << true;
+        QTest::newRow("generic without text") << "dspSQL" << "" << QStringList{} << true;
+    }
+    void fetchParams()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, commandText);
+        QFETCH(QStringList, names);
+        QFETCH(bool, refused);
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        try {
+            const Params params = c.broker.fetchParams(provider, commandText);
+            QVERIFY(!refused);
+            QStringList got;
+            for (const Param &p : params)
+                got << p.name;
+            QCOMPARE(got, names);
+        } catch (const RemoteError &e) {
+            QVERIFY2(refused, qPrintable(e.message()));
+            if (provider == QLatin1String("dspNada"))
+                QVERIFY2(e.message().contains(provider), qPrintable(e.message()));
+        }
+    }
+
     void methodsOfLaterTablesAnswerAClearError()
     {
         TestClient c(server.port());

@@ -1,6 +1,8 @@
-// Script splitting and the MaxValue condition, without a data base.
+// Script splitting, the MaxValue condition and the table a client's SELECT
+// writes back to, without a data base.
 #include "server/MaxValueCondition.h"
 #include "server/ScriptSplitter.h"
+#include "server/UpdatableTable.h"
 
 class TestServerUnits : public QObject
 {
@@ -62,6 +64,37 @@ private slots:
             QCOMPARE(c.terms[i].column, columns[i]);
             QCOMPARE(c.terms[i].value, values[i]);
         }
+    }
+
+    void updatableTable_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("all columns") << "SELECT * FROM tb_atualizacao" << "TB_ATUALIZACAO";
+        QTest::newRow("alias, where, order") << "select a.x, a.y from Tb_Fonte a where a.x = 'FROM b, c' order by 1"
+                                             << "TB_FONTE";
+        QTest::newRow("AS alias and terminator") << "SELECT * FROM tb_fonte AS f;" << "TB_FONTE";
+        QTest::newRow("subqueries beside the table")
+            << "SELECT (SELECT MAX(y) FROM b), x FROM a WHERE x IN (SELECT x FROM c UNION SELECT x FROM d)" << "A";
+        QTest::newRow("comments") << "SELECT /* FROM x, y */ * -- FROM z\n FROM tb_periodo" << "TB_PERIODO";
+        QTest::newRow("first rows") << "SELECT FIRST 10 * FROM tb_indice ROWS 5" << "TB_INDICE";
+        QTest::newRow("two tables") << "SELECT B.* FROM TB_CONFIG A, TB_EMPRESA B WHERE A.X = B.X" << "";
+        QTest::newRow("join") << "SELECT * FROM a JOIN b ON a.x = b.x" << "";
+        QTest::newRow("alias then join") << "SELECT * FROM a x LEFT JOIN b y ON x.k = y.k" << "";
+        QTest::newRow("procedure") << "SELECT * FROM sp_relacao(1, 2)" << "";
+        QTest::newRow("derived table") << "SELECT * FROM (SELECT * FROM a)" << "";
+        QTest::newRow("group") << "SELECT x, COUNT(*) FROM a GROUP BY x" << "";
+        QTest::newRow("union") << "SELECT x FROM a UNION SELECT x FROM b" << "";
+        QTest::newRow("distinct") << "SELECT DISTINCT x FROM a" << "";
+        QTest::newRow("quoted name") << "SELECT * FROM \"a b\"" << "";
+        QTest::newRow("not a select") << "DELETE FROM a" << "";
+        QTest::newRow("no table") << "SELECT 1 FROM" << "";
+    }
+    void updatableTable()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, table);
+        QCOMPARE(updatableTableOf(select), table);
     }
 };
 
