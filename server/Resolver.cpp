@@ -229,7 +229,8 @@ QString Resolver::writeRow(const ProviderDef &def, const DataPacket &packet, Pac
         // same transaction; a number another session saved first is skipped.
         const int fi = packet.fieldIndex(m_numbering.field);
         // The names go into the statement: only the table's own columns.
-        for (const QString &name : QStringList(m_numbering.where) << m_numbering.field) {
+        const QStringList named = QStringList(m_numbering.where) << m_numbering.field;
+        for (const QString &name : named) {
             const int ni = packet.fieldIndex(name);
             if (ni >= 0 && !columns.contains(fields[ni].name.toUpper()))
                 return QStringLiteral("O campo %1 não pertence à tabela %2.").arg(fields[ni].name, def.table);

@@ -483,6 +483,24 @@ private slots:
                                                                 QStringLiteral("x"), QString()));
     }
 
+    // The numbering's names go into statements: a name that is not a column
+    // of the table is refused, not spliced.
+    void numberingTakesOnlyColumnsOfTheTable()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("maria"), QStringLiteral("nova"));
+        const QString hostile = QStringLiteral("user_tx_login) FROM tb_usuario --");
+        DataPacket delta;
+        delta.fields.push_back(FieldDef(QStringLiteral("FONT_SG_FONTE"), FieldType::String, 8));
+        delta.fields.push_back(FieldDef(hostile, FieldType::Integer));
+        delta.appendRow({QStringLiteral("NUM"), QVariant()}, RowStatus::Inserted);
+        c.broker.setNextApplyNumbering({hostile, {}});
+        const auto errors = c.broker.applyUpdates(QStringLiteral("dspFonte"), delta, 0);
+        QCOMPARE(errors.size(), size_t(1));
+        QVERIFY2(errors[0].message.contains(QStringLiteral("não pertence")), qPrintable(errors[0].message));
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_fonte WHERE font_sg_fonte = 'NUM'")), 0);
+    }
+
     void executeScriptWithSetTerm()
     {
         TestClient c(server.port());
