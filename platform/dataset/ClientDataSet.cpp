@@ -604,7 +604,7 @@ void ClientDataSet::open()
     DataPacket p = d->broker->open(d->providerName, d->params, d->commandText);
     d->defs = p.fields;
     auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(p.fields)));
-    t->load(p, true);
+    t->load(std::move(p), true);
     d->openFromTable(t.get(), t);
     d->fire(afterOpen);
     if (!isEmpty())
@@ -661,8 +661,7 @@ void ClientDataSet::refresh()
     QVariant keyValues;
     if (!keyNames.isEmpty() && !isEmpty())
         keyValues = fieldValues(keyNames.join(u';'));
-    DataPacket p = d->broker->open(d->providerName, d->params, d->commandText);
-    setData(p);
+    setData(d->broker->open(d->providerName, d->params, d->commandText));
     if (keyValues.isValid())
         locate(keyNames.join(u';'), keyValues);
 }
@@ -676,23 +675,34 @@ DataPacket ClientDataSet::data() const
     return d->table->data();
 }
 
+template <class Packet>
+void ClientDataSet::Private::setPacket(Packet &&packet)
+{
+    if (dataSetField)
+        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
+    if (active) {
+        fire(q->beforeClose);
+        doClose();
+        fire(q->afterClose);
+    }
+    defs = packet.fields;
+    fire(q->beforeOpen);
+    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(packet.fields)));
+    t->load(std::forward<Packet>(packet), true);
+    openFromTable(t.get(), t);
+    fire(q->afterOpen);
+    if (!q->isEmpty())
+        fire(q->afterScroll);
+}
+
 void ClientDataSet::setData(const DataPacket &packet)
 {
-    if (d->dataSetField)
-        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(objectName()));
-    if (d->active) {
-        d->fire(beforeClose);
-        d->doClose();
-        d->fire(afterClose);
-    }
-    d->defs = packet.fields;
-    d->fire(beforeOpen);
-    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(packet.fields)));
-    t->load(packet, true);
-    d->openFromTable(t.get(), t);
-    d->fire(afterOpen);
-    if (!isEmpty())
-        d->fire(afterScroll);
+    d->setPacket(packet);
+}
+
+void ClientDataSet::setData(DataPacket &&packet)
+{
+    d->setPacket(std::move(packet));
 }
 
 void ClientDataSet::appendData(const DataPacket &packet)
@@ -1380,13 +1390,15 @@ void ClientDataSet::loadFromStream(QIODevice &device)
 
 void ClientDataSet::Private::loadBytes(const QByteArray &bytes)
 {
-    if (!PacketBinary::isBinary(bytes)) {
+    if (dataSetField)
+        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
+    // Read before closing: a bad file changes nothing.
+    std::shared_ptr<RecordTable> t =
+        PacketBinary::isBinary(bytes) ? PacketBinary::decodeTable(bytes) : tableFromXml(bytes);
+    if (!t) {
         q->setData(packetFromXml(bytes));
         return;
     }
-    if (dataSetField)
-        fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
-    std::shared_ptr<RecordTable> t = PacketBinary::decodeTable(bytes); // before closing: a bad file changes nothing
     if (active) {
         fire(q->beforeClose);
         doClose();

@@ -93,6 +93,7 @@ public:
     // ---- whole data and change log
     DataPacket data() const;            // definitions, rows, nested rows, change log
     void setData(const DataPacket &packet); // replaces everything and opens
+    void setData(DataPacket &&packet);      // the same, taking the packet's values over
     void appendData(const DataPacket &packet); // adds rows (unlogged)
     DataPacket delta() const;           // changed rows only, with their originals
     int changeCount() const;            // changed rows, nested ones included

@@ -124,6 +124,8 @@ struct ClientDataSet::Private
     void openFromTable(RecordTable *t, std::shared_ptr<RecordTable> owner);
     void doClose();
     void loadBytes(const QByteArray &bytes);
+    template <class Packet>
+    void setPacket(Packet &&packet);
 
     // ---- order and search (DataSetSearch.cpp)
     void resolveSort();

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Decimal.h"
+#include "platform/dataset/PacketReading.h"
 #include "platform/dataset/RecordTable.h"
 
 #include <QCborValue>
@@ -345,69 +346,74 @@ public:
         return defs;
     }
 
-    std::vector<PacketRow> packetRows(const FieldDefs &defs)
+    std::vector<PacketRow> packetRows(ReadLevel &level)
     {
+        const FieldDefs &defs = *level.columns;
         std::vector<PacketRow> rows;
         size_t n = count();
         rows.reserve(n);
         for (size_t r = 0; r < n; ++r) {
-            PacketRow row;
+            PacketRow &row = rows.emplace_back();
             row.status = status();
             row.values.resize(defs.size());
-            values(defs, row.values.data());
+            values(level, row.values.data());
             if (row.status == RowStatus::Modified || row.status == RowStatus::Deleted) {
                 if (byte()) {
                     row.original.resize(defs.size());
-                    values(defs, row.original.data());
+                    values(level, row.original.data());
                 }
             }
-            for (const FieldDef &f : defs) {
-                if (f.type != FieldType::DataSet)
-                    continue;
-                DataPacket d;
-                d.fields = f.children;
-                d.rows = packetRows(f.children);
-                row.details.push_back(std::move(d));
+            for (size_t k = 0; k < level.details.size(); ++k) {
+                DataPacket &d = row.details.emplace_back();
+                d.fields = *level.details[k]->columns;
+                d.rows = packetRows(*level.details[k]);
             }
-            rows.push_back(std::move(row));
         }
         return rows;
     }
 
-    // Rows straight into a table whose columns are `defs` (all Data).
-    void tableRows(RecordTable &t)
+    // Rows straight into a table whose columns are the level's (all Data).
+    void tableRows(RecordTable &t, ReadLevel &level)
     {
-        const FieldDefs &defs = *t.columns;
         const size_t stride = size_t(t.stride);
         size_t n = count();
         t.cells.reserve(t.cells.size() + n * stride);
         t.meta.reserve(t.meta.size() + n);
         t.order.reserve(t.order.size() + n);
         t.nested.reserve(t.nested.size() + n * t.detailColumns.size());
+        int changes = 0;
         for (size_t r = 0; r < n; ++r) {
             int rec = t.recordCount();
             RecordTable::Meta m;
             m.status = status();
             size_t base = t.cells.size();
             t.cells.resize(base + stride);
-            values(defs, t.cells.data() + base);
-            if ((m.status == RowStatus::Modified || m.status == RowStatus::Deleted) && byte()) {
+            values(level, t.cells.data() + base);
+            if (m.status == RowStatus::Modified || m.status == RowStatus::Deleted) {
                 m.original = int(t.originals.size() / stride);
-                size_t ob = t.originals.size();
-                t.originals.resize(ob + stride);
-                values(defs, t.originals.data() + ob);
+                if (byte()) {
+                    size_t ob = t.originals.size();
+                    t.originals.resize(ob + stride);
+                    values(level, t.originals.data() + ob);
+                } else {
+                    // Saved without them: what the row was read as.
+                    t.originals.insert(t.originals.end(), t.cells.begin() + qsizetype(base),
+                                       t.cells.begin() + qsizetype(base + stride));
+                }
             }
             t.meta.push_back(m);
             t.order.push_back(rec);
             if (m.status != RowStatus::Unmodified)
-                t.addChanged(1);
-            for (int c : t.detailColumns) {
-                auto d = std::make_unique<RecordTable>(std::make_shared<FieldDefs>(defs[size_t(c)].children));
+                ++changes;
+            for (size_t k = 0; k < level.details.size(); ++k) {
+                auto d = std::make_unique<RecordTable>(level.details[k]->columns);
                 d->parent = &t;
-                tableRows(*d);
+                tableRows(*d, *level.details[k]);
                 t.nested.push_back(std::move(d));
             }
         }
+        if (changes)
+            t.addChanged(changes);
         t.touch();
     }
 
@@ -459,31 +465,41 @@ private:
         return RowStatus(s);
     }
 
-    QString text(uint8_t tag)
+    static QString latin1(const char *p, size_t n) { return QString::fromLatin1(p, qsizetype(n)); }
+
+    static QString utf16(const char *p, size_t n)
     {
-        size_t n = size_t(varint());
-        if (tag == Plain) {
-            need(n);
-            QString s = QString::fromLatin1(reinterpret_cast<const char *>(m_p), qsizetype(n));
-            m_p += n;
-            return s;
-        }
-        if (tag != Other || n > size_t(m_end - m_p) / 2)
-            corrupt("texto");
-        QString s(qsizetype(n), Qt::Uninitialized);
-        std::memcpy(s.data(), m_p, n * 2);
-        m_p += n * 2;
+        QString s(qsizetype(n / 2), Qt::Uninitialized);
+        std::memcpy(s.data(), p, n);
         return s;
     }
 
-    void values(const FieldDefs &defs, QVariant *out)
+    QString text(uint8_t tag, TextPool *pool = nullptr)
     {
-        for (size_t i = 0; i < defs.size(); ++i)
-            if (defs[i].type != FieldType::DataSet)
-                out[i] = value(defs[i]);
+        size_t n = size_t(varint());
+        if (tag == Other) {
+            if (n > size_t(m_end - m_p) / 2)
+                corrupt("texto");
+            n *= 2;
+        } else if (tag != Plain) {
+            corrupt("texto");
+        }
+        need(n);
+        const char *p = reinterpret_cast<const char *>(m_p);
+        m_p += n;
+        const auto convert = tag == Plain ? latin1 : utf16;
+        return pool ? pool->text(p, n, tag, convert) : convert(p, n);
     }
 
-    QVariant value(const FieldDef &def)
+    void values(ReadLevel &level, QVariant *out)
+    {
+        const FieldDefs &defs = *level.columns;
+        for (size_t i = 0; i < defs.size(); ++i)
+            if (defs[i].type != FieldType::DataSet)
+                out[i] = value(defs[i], level.pools[i]);
+    }
+
+    QVariant value(const FieldDef &def, TextPool &pool)
     {
         uint8_t tag = byte();
         if (tag == Null)
@@ -525,7 +541,7 @@ private:
         case FieldType::String:
         case FieldType::FixedChar:
         case FieldType::Memo:
-            return QVariant(text(tag));
+            return QVariant(text(tag, &pool));
         case FieldType::Blob:
         case FieldType::Graphic: {
             size_t n = size_t(varint());
@@ -581,7 +597,8 @@ DataPacket decode(const QByteArray &bytes)
     Reader r(bytes);
     DataPacket p;
     p.fields = r.fields();
-    p.rows = r.packetRows(p.fields);
+    ReadLevel level(p.fields);
+    p.rows = r.packetRows(level);
     r.finish();
     return p;
 }
@@ -593,8 +610,9 @@ std::unique_ptr<RecordTable> decodeTable(const QByteArray &bytes)
     for (const FieldDef &f : defs)
         if (f.kind != FieldKind::Data)
             corrupt("campo calculado");
-    auto t = std::make_unique<RecordTable>(std::make_shared<FieldDefs>(std::move(defs)));
-    r.tableRows(*t);
+    ReadLevel level(std::move(defs));
+    auto t = std::make_unique<RecordTable>(level.columns);
+    r.tableRows(*t, level);
     r.finish();
     return t;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Decimal.h"
+#include "platform/dataset/PacketReading.h"
+#include "platform/dataset/RecordTable.h"
 
 #include <charconv>
 #include <cstring>
@@ -389,15 +391,21 @@ public:
 
     static QString text(const Attr &a)
     {
-        if (a.plain) {
-            // Line breaks inside a literal value are blanks in XML.
-            QString s = QString::fromUtf8(a.value, qsizetype(a.valueLen));
+        if (a.plain)
+            return plainText(a.value, a.valueLen);
+        return resolve(a.value, a.valueLen);
+    }
+
+    // A value without references. Line breaks inside a literal value are
+    // blanks in XML.
+    static QString plainText(const char *p, size_t n)
+    {
+        QString s = QString::fromUtf8(p, qsizetype(n));
+        if (std::memchr(p, '\n', n) || std::memchr(p, '\r', n) || std::memchr(p, '\t', n))
             for (QChar &c : s)
                 if (c == u'\n' || c == u'\r' || c == u'\t')
                     c = u' ';
-            return s;
-        }
-        return resolve(a.value, a.valueLen);
+        return s;
     }
 
     static QByteArray bytes(const Attr &a)
@@ -520,7 +528,7 @@ bool parseDate(const char *p, size_t n, QDate &d)
     return d.isValid();
 }
 
-QVariant valueOf(const FieldDef &def, const Attr &a)
+QVariant valueOf(const FieldDef &def, const Attr &a, TextPool &pool)
 {
     bool ok = true;
     QVariant v;
@@ -563,7 +571,15 @@ QVariant valueOf(const FieldDef &def, const Attr &a)
     case FieldType::Currency:
     case FieldType::BCD:
     case FieldType::FMTBCD: {
-        auto d = Decimal::parse(QString::fromLatin1(p, qsizetype(n)));
+        char16_t digits[64];
+        std::optional<Decimal> d;
+        if (n <= std::size(digits)) {
+            for (size_t i = 0; i < n; ++i)
+                digits[i] = uchar(p[i]);
+            d = Decimal::parse(QStringView(digits, qsizetype(n)));
+        } else {
+            d = Decimal::parse(QString::fromLatin1(p, qsizetype(n)));
+        }
         ok = d.has_value();
         if (ok)
             v = QVariant::fromValue(*d);
@@ -596,7 +612,7 @@ QVariant valueOf(const FieldDef &def, const Attr &a)
         break;
     }
     default:
-        v = XmlIn::text(a);
+        v = a.plain ? pool.text(a.value, a.valueLen, 0, XmlIn::plainText) : XmlIn::text(a);
         break;
     }
     if (!ok)
@@ -624,9 +640,10 @@ int fieldOf(const FieldDefs &defs, const Attr &a, int guess)
     return indexOfField(defs, QString::fromUtf8(a.name, qsizetype(a.nameLen)));
 }
 
-std::vector<QVariant> readValues(const XmlIn &x, const FieldDefs &defs, bool skipRowState)
+// The attributes of the current element into `out` (one cell a column).
+void readValues(const XmlIn &x, ReadLevel &level, bool skipRowState, QVariant *out)
 {
-    std::vector<QVariant> values(defs.size());
+    const FieldDefs &defs = *level.columns;
     int guess = 0;
     for (const Attr &a : x.attrs) {
         if (skipRowState && a.nameLen == 8 && std::memcmp(a.name, "RowState", 8) == 0)
@@ -634,10 +651,9 @@ std::vector<QVariant> readValues(const XmlIn &x, const FieldDefs &defs, bool ski
         int i = fieldOf(defs, a, guess);
         if (i < 0 || defs[size_t(i)].type == FieldType::DataSet)
             corrupt(QStringLiteral("atributo %1").arg(QString::fromUtf8(a.name, qsizetype(a.nameLen))));
-        values[size_t(i)] = valueOf(defs[size_t(i)], a);
+        out[i] = valueOf(defs[size_t(i)], a, level.pools[size_t(i)]);
         guess = i + 1;
     }
-    return values;
 }
 
 const Attr *findAttr(const XmlIn &x, const char *name)
@@ -714,32 +730,28 @@ FieldDefs readFields(XmlIn &x, int depth)
 }
 
 // After the opening tag that holds rows: the rows up to its closing tag.
-std::vector<PacketRow> readRows(XmlIn &x, const FieldDefs &defs, int depth)
+template <class Target>
+void readRows(XmlIn &x, ReadLevel &level, Target &&target, int depth)
 {
     if (depth > 32)
         corrupt(QStringLiteral("aninhamento"));
-    std::vector<int> detailFields;
-    for (size_t i = 0; i < defs.size(); ++i)
-        if (defs[i].type == FieldType::DataSet)
-            detailFields.push_back(int(i));
-    std::vector<PacketRow> rows;
+    const FieldDefs &defs = *level.columns;
+    const size_t n = defs.size();
     while (x.next()) {
         if (x.closing)
-            return rows;
+            return;
         if (!x.is("ROW"))
             corrupt(QStringLiteral("ROW esperado"));
-        PacketRow row;
         int status = intAttr(x, "RowState", 0);
         if (status < 0 || status > 3)
             corrupt(QStringLiteral("RowState"));
-        row.status = RowStatus(status);
-        row.values = readValues(x, defs, true);
+        readValues(x, level, true, target.begin(RowStatus(status), n));
         if (!x.empty) {
             while (x.next()) {
                 if (x.closing)
                     break;
                 if (x.is("ORIGINAL")) {
-                    row.original = readValues(x, defs, false);
+                    readValues(x, level, false, target.original(n));
                     if (!x.empty && (!x.next() || !x.closing))
                         corrupt(QStringLiteral("ORIGINAL"));
                     continue;
@@ -747,17 +759,62 @@ std::vector<PacketRow> readRows(XmlIn &x, const FieldDefs &defs, int depth)
                 int i = indexOfField(defs, x.nameText());
                 if (i < 0 || defs[size_t(i)].type != FieldType::DataSet)
                     corrupt(QStringLiteral("elemento %1").arg(x.nameText()));
-                if (row.details.empty()) {
-                    row.details.resize(detailFields.size());
-                    for (size_t k = 0; k < detailFields.size(); ++k)
-                        row.details[k].fields = defs[size_t(detailFields[k])].children;
-                }
-                size_t k = size_t(std::find(detailFields.begin(), detailFields.end(), i) - detailFields.begin());
+                const auto &dc = level.detailColumns;
+                size_t k = size_t(std::find(dc.begin(), dc.end(), i) - dc.begin());
+                auto nested = target.detail(level, k);
                 if (!x.empty)
-                    row.details[k].rows = readRows(x, defs[size_t(i)].children, depth + 1);
+                    readRows(x, *level.details[k], nested, depth + 1);
             }
         }
-        rows.push_back(std::move(row));
+        target.end(level);
+    }
+    corrupt(QStringLiteral("fim inesperado"));
+}
+
+// The whole document: the definitions, and at ROWDATA onRows(x, fields),
+// which reads the rows (x is past the ROWDATA tag; null when it is empty)
+// or returns false to stop there.
+template <class OnRows>
+FieldDefs readDocument(const QByteArray &xml, OnRows &&onRows)
+{
+    XmlIn x(xml);
+    if (!x.next() || x.closing || !x.is("DATAPACKET"))
+        corrupt(QStringLiteral("DATAPACKET esperado"));
+    FieldDefs fields;
+    bool sawMeta = false, sawRows = false;
+    while (x.next()) {
+        if (x.closing) {
+            if (!x.is("DATAPACKET"))
+                corrupt(QStringLiteral("</DATAPACKET> esperado"));
+            if (!sawMeta)
+                corrupt(QStringLiteral("METADATA esperado"));
+            return fields;
+        }
+        if (x.is("METADATA")) {
+            if (x.empty)
+                continue;
+            while (x.next()) {
+                if (x.closing)
+                    break;
+                if (x.is("FIELDS") && !x.empty) {
+                    fields = readFields(x, 0);
+                    sawMeta = true;
+                } else if (!x.empty) {
+                    // PARAMS and the like: skip their content
+                    int depth = 1;
+                    while (depth > 0 && x.next())
+                        depth += x.closing ? -1 : (x.empty ? 0 : 1);
+                }
+            }
+        } else if (x.is("ROWDATA")) {
+            if (!sawMeta || sawRows)
+                corrupt(QStringLiteral("METADATA esperado"));
+            sawRows = true;
+            if (!onRows(x.empty ? nullptr : &x, fields))
+                return fields;
+        } else if (!x.empty) {
+            corrupt(QStringLiteral("elemento %1").arg(x.nameText()));
+        }
     }
     corrupt(QStringLiteral("fim inesperado"));
 }
@@ -778,44 +835,28 @@ QByteArray packetToXml(const DataPacket &packet)
 
 DataPacket packetFromXml(const QByteArray &xml)
 {
-    XmlIn x(xml);
-    if (!x.next() || x.closing || !x.is("DATAPACKET"))
-        corrupt(QStringLiteral("DATAPACKET esperado"));
     DataPacket p;
-    bool sawMeta = false, sawRows = false;
-    while (x.next()) {
-        if (x.closing) {
-            if (!x.is("DATAPACKET"))
-                corrupt(QStringLiteral("</DATAPACKET> esperado"));
-            if (!sawMeta)
-                corrupt(QStringLiteral("METADATA esperado"));
-            return p;
-        }
-        if (x.is("METADATA")) {
-            if (x.empty)
-                continue;
-            while (x.next()) {
-                if (x.closing)
-                    break;
-                if (x.is("FIELDS") && !x.empty) {
-                    p.fields = readFields(x, 0);
-                    sawMeta = true;
-                } else if (!x.empty) {
-                    // PARAMS and the like: skip their content
-                    int depth = 1;
-                    while (depth > 0 && x.next())
-                        depth += x.closing ? -1 : (x.empty ? 0 : 1);
-                }
-            }
-        } else if (x.is("ROWDATA")) {
-            if (!sawMeta || sawRows)
-                corrupt(QStringLiteral("METADATA esperado"));
-            sawRows = true;
-            if (!x.empty)
-                p.rows = readRows(x, p.fields, 0);
-        } else if (!x.empty) {
-            corrupt(QStringLiteral("elemento %1").arg(x.nameText()));
-        }
-    }
-    corrupt(QStringLiteral("fim inesperado"));
+    p.fields = readDocument(xml, [&p](XmlIn *x, const FieldDefs &fields) {
+        ReadLevel level(fields);
+        if (x)
+            readRows(*x, level, PacketTarget(p.rows), 0);
+        return true;
+    });
+    return p;
+}
+
+std::unique_ptr<RecordTable> tableFromXml(const QByteArray &xml)
+{
+    std::unique_ptr<RecordTable> table;
+    readDocument(xml, [&table](XmlIn *x, const FieldDefs &fields) {
+        if (!onlyDataFields(fields))
+            return false;
+        ReadLevel level(fields);
+        table = std::make_unique<RecordTable>(level.columns);
+        if (x)
+            readRows(*x, level, TableTarget(*table), 0);
+        table->touch();
+        return true;
+    });
+    return table;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/dataset/DataSetError.h"
 
+#include <type_traits>
+#include <utility>
+
 FieldDefs dataFieldDefs(const FieldDefs &defs)
 {
     FieldDefs out;
@@ -229,9 +232,9 @@ void RecordTable::addColumns(const FieldDefs &extra)
     auto cols = std::make_shared<FieldDefs>(*columns);
     cols->insert(cols->end(), extra.begin(), extra.end());
     int newStride = int(cols->size());
-    auto widen = [&](std::vector<QVariant> &v) {
+    auto widen = [&](Cells &v) {
         size_t n = stride ? v.size() / size_t(stride) : 0;
-        std::vector<QVariant> w(n * size_t(newStride));
+        Cells w(n * size_t(newStride));
         for (size_t r = 0; r < n; ++r)
             for (int i = 0; i < stride; ++i)
                 w[r * size_t(newStride) + size_t(i)] = std::move(v[r * size_t(stride) + size_t(i)]);
@@ -305,18 +308,45 @@ DataPacket RecordTable::delta() const
     return p;
 }
 
-void RecordTable::load(const DataPacket &packet, bool keepLog)
+// Rows of a packet straight into the storage, without the bookkeeping of
+// an edit. A packet given as an rvalue hands its values over.
+template <class Packet>
+void RecordTable::loadRows(Packet &&packet, bool keepLog)
 {
+    constexpr bool take = !std::is_const_v<std::remove_reference_t<Packet>>;
+    auto pass = [](auto &v) -> decltype(auto) {
+        if constexpr (take)
+            return std::move(v);
+        else
+            return (v);
+    };
     // Where each packet column goes.
     std::vector<int> target(packet.fields.size(), -1);
-    for (size_t i = 0; i < packet.fields.size(); ++i)
+    for (size_t i = 0; i < packet.fields.size(); ++i) {
         target[i] = indexOfField(*columns, packet.fields[i].name);
+        if (target[i] >= 0 && (*columns)[size_t(target[i])].type == FieldType::DataSet)
+            target[i] = -1;
+    }
     std::vector<int> packetDetails = packet.detailFieldIndexes();
+    // The packet's detail for each of our detail columns.
+    std::vector<int> detailSource(detailColumns.size(), -1);
+    for (size_t k = 0; k < detailColumns.size(); ++k) {
+        const QString &name = (*columns)[size_t(detailColumns[k])].name;
+        for (size_t pk = 0; pk < packetDetails.size(); ++pk)
+            if (packet.fields[size_t(packetDetails[pk])].name.compare(name, Qt::CaseInsensitive) == 0)
+                detailSource[k] = int(pk);
+    }
+    std::vector<std::shared_ptr<FieldDefs>> detailDefs; // one copy for all nested tables of a column
+    for (int c : detailColumns)
+        detailDefs.push_back(std::make_shared<FieldDefs>((*columns)[size_t(c)].children));
 
-    cells.reserve(cells.size() + packet.rows.size() * size_t(stride));
-    meta.reserve(meta.size() + packet.rows.size());
-    order.reserve(order.size() + packet.rows.size());
-    for (const PacketRow &pr : packet.rows) {
+    const size_t rows = packet.rows.size();
+    cells.reserve(cells.size() + rows * size_t(stride));
+    meta.reserve(meta.size() + rows);
+    order.reserve(order.size() + rows);
+    nested.reserve(nested.size() + rows * detailColumns.size());
+    int changes = 0;
+    for (auto &pr : packet.rows) {
         if (pr.values.size() != packet.fields.size())
             throw DataSetError(QStringLiteral("Pacote de dados inválido (número de valores)."));
         RowStatus status = keepLog ? pr.status : RowStatus::Unmodified;
@@ -325,34 +355,43 @@ void RecordTable::load(const DataPacket &packet, bool keepLog)
         int rec = recordCount();
         size_t base = cells.size();
         cells.resize(base + size_t(stride));
-        for (size_t i = 0; i < target.size(); ++i)
-            if (target[i] >= 0 && (*columns)[size_t(target[i])].type != FieldType::DataSet)
-                cells[base + size_t(target[i])] = pr.values[i];
         Meta m;
         m.status = status;
         if (keepLog && (status == RowStatus::Modified || status == RowStatus::Deleted)) {
             m.original = int(originals.size() / size_t(stride));
             size_t ob = originals.size();
             originals.resize(ob + size_t(stride));
-            const auto &src = pr.original.empty() ? pr.values : pr.original;
+            const bool own = !pr.original.empty();
             for (size_t i = 0; i < target.size(); ++i)
                 if (target[i] >= 0)
-                    originals[ob + size_t(target[i])] = src[i];
+                    originals[ob + size_t(target[i])] = own ? pass(pr.original[i]) : pr.values[i];
         }
+        for (size_t i = 0; i < target.size(); ++i)
+            if (target[i] >= 0)
+                cells[base + size_t(target[i])] = pass(pr.values[i]);
         meta.push_back(m);
         order.push_back(rec);
         if (status != RowStatus::Unmodified)
-            addChanged(1);
-        auto details = newDetails();
+            ++changes;
         for (size_t k = 0; k < detailColumns.size(); ++k) {
-            details[k]->parent = this;
-            const QString &name = (*columns)[size_t(detailColumns[k])].name;
-            for (size_t pk = 0; pk < packetDetails.size() && pk < pr.details.size(); ++pk)
-                if (packet.fields[size_t(packetDetails[pk])].name.compare(name, Qt::CaseInsensitive) == 0)
-                    details[k]->load(pr.details[pk], keepLog);
-        }
-        for (auto &d : details)
+            auto d = std::make_unique<RecordTable>(detailDefs[k]);
+            d->parent = this;
+            if (detailSource[k] >= 0 && size_t(detailSource[k]) < pr.details.size())
+                d->loadRows(pass(pr.details[size_t(detailSource[k])]), keepLog);
             nested.push_back(std::move(d));
+        }
     }
+    if (changes)
+        addChanged(changes);
     touch();
+}
+
+void RecordTable::load(const DataPacket &packet, bool keepLog)
+{
+    loadRows(packet, keepLog);
+}
+
+void RecordTable::load(DataPacket &&packet, bool keepLog)
+{
+    loadRows(std::move(packet), keepLog);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataset/DataPacket.h"
+#include "platform/dataset/RowMemory.h"
 
 #include <memory>
 #include <vector>
@@ -21,9 +22,10 @@ struct RecordTable
 
     std::shared_ptr<FieldDefs> columns; // shared by the sibling nested tables
     int stride = 0;
-    std::vector<QVariant> cells;
+    using Cells = std::vector<QVariant, RowAllocator<QVariant>>;
+    Cells cells;
     std::vector<Meta> meta;
-    std::vector<QVariant> originals;
+    Cells originals;
     std::vector<int> detailColumns;                // columns of type DataSet
     std::vector<std::unique_ptr<RecordTable>> nested; // record * detailCount + k
     std::vector<int> order;                        // natural order, deleted included
@@ -64,14 +66,19 @@ struct RecordTable
     DataPacket data() const;
     DataPacket delta() const;
     bool hasChanges() const { return changeCount() > 0; }
-    // Loads rows of a packet whose fields match this table's Data columns by name.
+    // Loads rows of a packet whose fields match this table's Data columns by
+    // name. Without keepLog, deleted rows are left out and the rest come in
+    // unmodified. The rvalue form takes the packet's values over.
     void load(const DataPacket &packet, bool keepLog);
+    void load(DataPacket &&packet, bool keepLog);
 
     void touch();
     void addChanged(int d);
     void addNestedChanged(int d);
 
 private:
+    template <class Packet>
+    void loadRows(Packet &&packet, bool keepLog);
     void setStatus(int rec, RowStatus status);
     std::vector<int> dataColumns() const;
     std::vector<QVariant> dataValues(const QVariant *row, const std::vector<int> &cols) const;

@@ -470,6 +470,43 @@ private slots:
         }
     }
 
+    // A change log saved without the rows' originals (packets built by hand)
+    // loads with what the rows were read as, and can still be undone.
+    void changeLogWithoutOriginalsLoads_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("binary") << int(DataPacket::Format::Binary);
+        QTest::newRow("xml") << int(DataPacket::Format::Xml);
+    }
+
+    void changeLogWithoutOriginalsLoads()
+    {
+        QFETCH(int, format);
+        DataPacket p;
+        p.fields = {FieldDef(QStringLiteral("codigo"), FieldType::Integer),
+                    FieldDef(QStringLiteral("descricao"), FieldType::String, 20)};
+        p.appendRow({1, QStringLiteral("mudada")}, RowStatus::Modified);
+        p.appendRow({2, QStringLiteral("apagada")}, RowStatus::Deleted);
+        p.appendRow({3, QStringLiteral("nova")}, RowStatus::Inserted);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        p.save(buffer, DataPacket::Format(format));
+        buffer.seek(0);
+        ClientDataSet ds;
+        ds.loadFromStream(buffer);
+        QCOMPARE(ds.changeCount(), 3);
+        QCOMPARE(ds.recordCount(), 2);
+        DataPacket delta = ds.delta();
+        QCOMPARE(delta.rows.size(), size_t(3));
+        QVERIFY(!delta.rows[0].changed(1));
+        QCOMPARE(delta.rows[1].originalValue(1).toString(), QStringLiteral("apagada"));
+        ds.cancelUpdates();
+        QCOMPARE(ds.changeCount(), 0);
+        QCOMPARE(ds.recordCount(), 2);
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"descricao")->asString(), QStringLiteral("apagada"));
+    }
+
     void clonesShareRows()
     {
         ClientDataSet ds;

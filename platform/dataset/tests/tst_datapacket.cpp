@@ -1,10 +1,41 @@
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Decimal.h"
 
 #include "PacketSamples.h"
 
+#include <QCborStreamWriter>
 #include <QtTest>
+
+namespace {
+
+// A CBOR packet with a String field "s" and a Float field "f" and one row
+// whose two values are the raw bytes given, as another writer could send.
+QByteArray cborWithValues(const QByteArray &s, const QByteArray &f)
+{
+    // The header as our writer makes it; the row by hand.
+    QByteArray out;
+    {
+        QCborStreamWriter w(&out);
+        w.startArray(3);
+        w.append(1);
+        w.startArray(2);
+        for (auto [name, type] : {std::pair{"s", FieldType::String}, std::pair{"f", FieldType::Float}}) {
+            w.startArray(8);
+            w.append(QLatin1StringView(name));
+            for (int v : {int(type), 20, 0, 0, 0, int(DefaultProviderFlags), 0})
+                w.append(v);
+            w.endArray();
+        }
+        w.endArray();
+    }
+    return out + QByteArray::fromHex("818300") + s + f; // one row: status, s, f
+}
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+} // namespace
 
 class TestDataPacket : public QObject
 {
@@ -71,6 +102,89 @@ private slots:
                 DataPacket::fromCbor(bytes.left(n));
             } catch (const DataSetError &) {
             }
+        }
+    }
+
+    // What another CBOR writer may send: chunked texts, single floats,
+    // integers in a float field. Malformed values are refused.
+    void cborFromOtherWriters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QVariant>("s");
+        QTest::addColumn<double>("f");
+        QTest::newRow("plain") << cborWithValues(hex("626162"), hex("fb3ff8000000000000")) << QVariant("ab") << 1.5;
+        QTest::newRow("chunked text, single float")
+            << cborWithValues(hex("7f616162c3a7ff"), hex("fa3e800000")) << QVariant(QStringLiteral("aç")) << 0.25;
+        QTest::newRow("empty text, integer float") << cborWithValues(hex("60"), hex("20")) << QVariant("") << -1.0;
+        QTest::newRow("4-byte character") << cborWithValues(hex("64f09f9982"), hex("00"))
+                                          << QVariant(QString::fromUtf8("\xf0\x9f\x99\x82")) << 0.0;
+        const QByteArray one = hex("01");
+        for (auto [name, s, f] : {std::tuple{"bad UTF-8", "62c328", "01"},
+                                  std::tuple{"overlong UTF-8", "62c0af", "01"},
+                                  std::tuple{"surrogate in UTF-8", "63eda080", "01"},
+                                  std::tuple{"bytes for a text", "426162", "01"},
+                                  std::tuple{"byte chunk in a text", "7f4161ff", "01"},
+                                  std::tuple{"text cut short", "65616263", ""},
+                                  std::tuple{"half float", "6161", "f93c00"},
+                                  std::tuple{"text for a float", "6161", "6131"},
+                                  std::tuple{"reserved head", "7c", "01"}})
+            QTest::newRow(name) << cborWithValues(hex(s), hex(f)) << QVariant() << 0.0;
+    }
+
+    void cborFromOtherWriters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QVariant, s);
+        QFETCH(double, f);
+        if (!s.isValid()) {
+            QVERIFY_THROWS_EXCEPTION(DataSetError, DataPacket::fromCbor(bytes));
+            return;
+        }
+        DataPacket p = DataPacket::fromCbor(bytes);
+        QCOMPARE(p.rows.size(), size_t(1));
+        QCOMPARE(p.rows[0].values[0].metaType().id(), QMetaType::QString);
+        QCOMPARE(p.rows[0].values[0].toString(), s.toString());
+        QCOMPARE(p.rows[0].values[1].toDouble(), f);
+    }
+
+    // Counts are checked against what is left before anything is reserved.
+    void hugeCountsAreRefused()
+    {
+        QByteArray bytes = cborWithValues({}, {});
+        bytes.chop(3);
+        QVERIFY_THROWS_EXCEPTION(DataSetError, DataPacket::fromCbor(bytes + hex("9bffffffffffffff00")));
+        QVERIFY_THROWS_EXCEPTION(DataSetError, DataPacket::fromCbor(bytes + hex("9a7fffffff")));
+    }
+
+    // Columns that repeat a few short texts share them while reading; texts
+    // that differ in one byte, accents, case or a blank must stay apart, and
+    // a column of unique texts reads right whether shared or not.
+    void repeatedTextsComeBackRight_data() { roundTrip_data(); }
+
+    void repeatedTextsComeBackRight()
+    {
+        QFETCH(int, form);
+        const QStringList units = {QStringLiteral("M3"), QStringLiteral("M2"), QStringLiteral("m3"),
+                                   QStringLiteral("M3 "), QStringLiteral("Ç"), QStringLiteral("ç"),
+                                   QStringLiteral(""), QStringLiteral("AÇO CA-50"), QStringLiteral("AÇO CA-60"),
+                                   QStringLiteral("12345678901234567890123X"), QStringLiteral("12345678901234567890123Y"),
+                                   QStringLiteral("1234567890123456789012345"), QStringLiteral("a&b")};
+        DataPacket p;
+        p.fields = {FieldDef(QStringLiteral("unidade"), FieldType::String, 30),
+                    FieldDef(QStringLiteral("codigo"), FieldType::String, 10),
+                    FieldDef(QStringLiteral("descricao"), FieldType::Memo)};
+        for (int i = 0; i < 3000; ++i)
+            p.appendRow({units[i * 7 % units.size()], QStringLiteral("C%1").arg(i),
+                         i % 5 ? QVariant(QStringLiteral("Serviço %1 ç").arg(i)) : QVariant()});
+        const QByteArray bytes = form == 0 ? p.toCbor() : form == 1 ? p.toBinary() : p.toXml();
+        DataPacket back = form == 0 ? DataPacket::fromCbor(bytes) : DataPacket::fromBytes(bytes);
+        QVERIFY(back == p);
+        if (form != 0) { // and straight into a dataset's rows
+            QBuffer buffer(const_cast<QByteArray *>(&bytes));
+            buffer.open(QIODevice::ReadOnly);
+            ClientDataSet ds;
+            ds.loadFromStream(buffer);
+            QVERIFY(ds.data() == p);
         }
     }
 
