@@ -35,6 +35,10 @@ void say(const QString &text)
 
 int main(int argc, char **argv)
 {
+    // Every timestamp read goes through the C library's local time, which
+    // looks at the zone file again on each call unless TZ names it.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("zelm"));
 

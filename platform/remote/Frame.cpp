@@ -1,14 +1,23 @@
 #include "platform/remote/Frame.h"
 
+#include <QBuffer>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QtEndian>
 
 QByteArray encodeFrame(const QCborValue &value)
 {
-    const QByteArray body = value.toCbor();
+    // The body is written straight after room for its length: whole tables
+    // travel in one frame, and are not copied once more to put a header in
+    // front of them.
     QByteArray frame(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(static_cast<quint32>(body.size()), frame.data());
-    frame.append(body);
+    {
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        value.toCbor(writer);
+    }
+    qToBigEndian<quint32>(static_cast<quint32>(frame.size() - 4), frame.data());
     return frame;
 }
 
