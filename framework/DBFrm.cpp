@@ -8,6 +8,7 @@
 #include "framework/ZELMServerMethods.h"
 #include "platform/dataset/DataSetError.h"
 #include "platform/dataset/Field.h"
+#include "platform/remote/RemoteBroker.h"
 
 #include <QCoreApplication>
 #include <QStackedWidget>
@@ -404,6 +405,64 @@ void TDBForm::PropagaChaves()
     }
 }
 
+// Whether the main dataset's delta holds exactly one new top-level row: the
+// record being numbered (other new rows keep the keys they were given).
+static bool UmRegistroNovo(const ClientDataSet *ds)
+{
+    int novos = 0;
+    for (const PacketRow &r : ds->delta().rows)
+        novos += r.status == RowStatus::Inserted;
+    return novos == 1;
+}
+
+// The root master of a nested dataset (the dataset itself otherwise).
+static ClientDataSet *MestreRaiz(ClientDataSet *ds)
+{
+    while (ds->dataSetField())
+        ds = ds->dataSetField()->dataSet();
+    return ds;
+}
+
+RemoteBroker *TDBForm::NumeracaoNoServidor() const
+{
+    const QString campo = kvFormIntegrator->FieldIndex;
+    if (FDBFormStatus != dbfInsert || campo.isEmpty() || !cdsCadastro->findField(campo))
+        return nullptr;
+    auto *rb = dynamic_cast<RemoteBroker *>(cdsCadastro->broker());
+    return rb && UmRegistroNovo(cdsCadastro) ? rb : nullptr;
+}
+
+void TDBForm::AdotaNumero(qint64 numero)
+{
+    Field *f = cdsCadastro->fieldByName(kvFormIntegrator->FieldIndex);
+    if (f->asLargeInt() == numero)
+        return;
+    // cdsCadastro and its nested rows are already on the server with this
+    // number: record it without new changes; detail datasets still to be
+    // applied take it as a change of their pending rows.
+    QList<ClientDataSet *> aplicados{cdsCadastro};
+    for (ClientDataSet *ds : DataSets())
+        if (ds != cdsCadastro && ds->dataSetField() && MestreRaiz(ds) == cdsCadastro)
+            aplicados << ds;
+    QList<bool> registrava;
+    for (ClientDataSet *ds : aplicados) {
+        registrava << ds->logChanges();
+        ds->setLogChanges(false);
+    }
+    try {
+        cdsCadastro->edit();
+        f->setValue(numero);
+        cdsCadastro->post();
+        PropagaChaves();
+    } catch (...) {
+        for (int i = 0; i < aplicados.size(); ++i)
+            aplicados[i]->setLogChanges(registrava[i]);
+        throw;
+    }
+    for (int i = 0; i < aplicados.size(); ++i)
+        aplicados[i]->setLogChanges(registrava[i]);
+}
+
 void TDBForm::AplicaTudo()
 {
     auto aplica = [](ClientDataSet *ds) {
@@ -411,7 +470,24 @@ void TDBForm::AplicaTudo()
         if (ds->changeCount() > 0 && ds->applyUpdates(-1) > 0)
             abortSilently();
     };
-    aplica(cdsCadastro);
+    // A new record takes its number from the server's counter, so two users
+    // saving at once never get the same one; the number shown until then
+    // (MaxValue + 1) is replaced by the one given.
+    PostaSeEditando(cdsCadastro);
+    if (RemoteBroker *rb = NumeracaoNoServidor()) {
+        rb->setNextApplyNumbering({kvFormIntegrator->FieldIndex, kvFormIntegrator->FieldsWhere});
+        try {
+            aplica(cdsCadastro);
+        } catch (...) {
+            rb->setNextApplyNumbering({});
+            throw;
+        }
+        rb->setNextApplyNumbering({});
+        for (const auto &a : rb->lastAssigned())
+            AdotaNumero(a.value);
+    } else {
+        aplica(cdsCadastro);
+    }
     for (ClientDataSet *ds : DataSets())
         if (ds != cdsCadastro && ds->tag() != 99 && !ds->providerName().isEmpty() && ds->active())
             aplica(ds);

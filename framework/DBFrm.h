@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+class RemoteBroker;
 class TDBFindForm;
 class ZELMServerMethods;
 
@@ -87,6 +88,9 @@ private:
     void PropagaChaves();
     void NumeraNovoRegistro();
     void AplicaTudo();
+    // The broker that numbers this save's new record on the server, if any.
+    RemoteBroker *NumeracaoNoServidor() const;
+    void AdotaNumero(qint64 numero);
 
     bool FStarted = false;
     TDBFormStatus FDBFormStatus = dbfBrowse;

@@ -1,5 +1,7 @@
 #include "FormInsumoTeste.h"
+#include "framework/DBDetalheFrm.h"
 #include "framework/MensagensInterceptadas.h"
+#include "platform/widgets/DBEdit.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -301,6 +303,46 @@ private slots:
         for (const QString &c : srv->chamadas)
             QVERIFY(!c.startsWith("MaxValue"));
         QCOMPARE(srv->provedores["dspDetalhe"].dados.rows.back().values[1].toInt(), 50);
+    }
+    // The record-view form: one control per field of the main dataset, typing
+    // does not start an edit, and what is typed after Inserir is saved.
+    void formDetalheEditaPeloPainel()
+    {
+        struct FormDetalhe : TDBDetalheForm
+        {
+            FormDetalhe()
+            {
+                kvFormIntegrator->Titulo = QStringLiteral("Insumo");
+                kvFormIntegrator->TableName = QStringLiteral("tb_insumo");
+                kvFormIntegrator->FieldIndex = QStringLiteral("insu_nr_codigo");
+                kvFormIntegrator->FieldsWhere = {QStringLiteral("font_sg_fonte")};
+                cdsCadastro->setProviderName(QStringLiteral("dspInsumo"));
+            }
+        };
+        auto *f = TChildForm::Cria<FormDetalhe>();
+        f->show();
+        QCoreApplication::processEvents();
+        auto *descricao = qobject_cast<DBEdit *>(f->rvpDetalhe->editorOf("insu_tx_descricao"));
+        auto *fonte = qobject_cast<DBEdit *>(f->rvpDetalhe->editorOf("font_sg_fonte"));
+        QVERIFY(descricao && fonte);
+        QVERIFY(f->rvpDetalhe->editorOf("qryPreco") == nullptr);
+        QCOMPARE(descricao->text(), QString("Cimento"));
+        QVERIFY(descricao->isReadOnly());
+        QTest::keyClicks(descricao, "x");
+        QCOMPARE(f->cdsCadastro->state(), ClientDataSet::State::Browse);
+
+        f->actInserir->trigger();
+        QVERIFY(!descricao->isReadOnly());
+        QTest::keyClicks(fonte, "ZELM");
+        QTest::keyClicks(descricao, "Cal D'agua");
+        QVERIFY2(f->actSalvarExecute(), qPrintable(m->mensagens.isEmpty() ? QString() : m->mensagens.last().texto));
+        QCOMPARE(f->DBFormStatus(), dbfBrowse);
+        const PacketRow &novo = srv->provedores["dspInsumo"].dados.rows.back();
+        QCOMPARE(novo.values[0].toString(), QString("ZELM"));
+        QCOMPARE(novo.values[1].toInt(), 8);
+        QCOMPARE(novo.values[2].toString(), QString("Cal D'agua"));
+        QCOMPARE(qobject_cast<DBEdit *>(f->rvpDetalhe->editorOf("insu_nr_codigo"))->text(), QString("8"));
+        delete f;
     }
 };
 

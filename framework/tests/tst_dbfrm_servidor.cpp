@@ -12,14 +12,68 @@
 
 namespace {
 
+// The client's proxy with a hook run once just before the next Commit, so
+// that another user's whole save fits between our applies and our commit.
+class ProxyComGancho : public ZELMServerMethods
+{
+public:
+    explicit ProxyComGancho(TestClient &c) : m_c(c) {}
+    std::function<void()> antesDoCommit;
+
+    void StartTransaction() override { p().StartTransaction(); }
+    void Commit() override
+    {
+        if (auto gancho = std::exchange(antesDoCommit, nullptr))
+            gancho();
+        p().Commit();
+    }
+    void Rollback() override { p().Rollback(); }
+    QString Login(const QString &u, const QString &s, const QString &c, const QString &ip, const QString &v) override
+    {
+        return p().Login(u, s, c, ip, v);
+    }
+    QString ExecuteScript(const QString &s) override { return p().ExecuteScript(s); }
+    DataPacket Select(const QString &sql) override { return p().Select(sql); }
+    int MaxValue(const QString &t, const QString &f, const QString &w) override { return p().MaxValue(t, f, w); }
+    QString DuplicateInsumo(const QString &f, int c, int a, int m, int o, int a2, int m2, int o2) override
+    {
+        return p().DuplicateInsumo(f, c, a, m, o, a2, m2, o2);
+    }
+    QString DuplicateServico(const QString &f, int c, int a, int m, int o, int a2, int m2, int o2) override
+    {
+        return p().DuplicateServico(f, c, a, m, o, a2, m2, o2);
+    }
+    void DuplicateEmpreendimento(int e, int &n) override { p().DuplicateEmpreendimento(e, n); }
+    void DeleteEmpreendimento(int e) override { p().DeleteEmpreendimento(e); }
+    void DeleteObra(int e, int o) override { p().DeleteObra(e, o); }
+    void SubstituiInsumoComposicao(const QString &fo, int io, const QString &fn, int in, int a, int m, int o,
+                                   const QString &u, const QString &mq) override
+    {
+        p().SubstituiInsumoComposicao(fo, io, fn, in, a, m, o, u, mq);
+    }
+    void RenomeiaFonte(int e, const QString &fo, const QString &fn, const QString &i, const QString &s) override
+    {
+        p().RenomeiaFonte(e, fo, fn, i, s);
+    }
+
+private:
+    ZELMServerMethods &p() { return *m_c.proxy; }
+    TestClient &m_c;
+};
+
 class Servicos : public TMainFormServices
 {
 public:
-    explicit Servicos(TestClient &c) : m_c(c) {}
+    explicit Servicos(TestClient &c) : proxy(c), m_c(c) {}
     DataBroker *ConnectionBroker() const override { return &m_c.broker; }
-    ZELMServerMethods *ZELMConn() const override { return m_c.proxy.get(); }
+    ZELMServerMethods *ZELMConn() const override
+    {
+        return m_c.proxy ? const_cast<ProxyComGancho *>(&proxy) : nullptr;
+    }
     QWidget *FormExists(const QString &) const override { return nullptr; }
     void MostraFilho(QWidget *) override {}
+
+    ProxyComGancho proxy;
 
 private:
     TestClient &m_c;
@@ -78,7 +132,8 @@ class TestDBFrmServidor : public QObject
         return r;
     }
 
-    void NovoIndice(const QString &descricao, const QString &fonte)
+    void NovoIndice(const QString &descricao, const QString &fonte) { NovoIndice(form, descricao, fonte); }
+    static void NovoIndice(FormIndiceTeste *form, const QString &descricao, const QString &fonte)
     {
         form->actInserir->trigger();
         form->cdsCadastro->fieldByName(u"indi_tx_descricao")->setAsString(descricao);
@@ -177,7 +232,10 @@ private slots:
         form->cdsFonte->fieldByName(u"font_sg_fonte")->setAsString("TS2");
         form->cdsFonte->post();
         QVERIFY2(form->actSalvarExecute(), qPrintable(msgs->mensagens.last().texto));
-        QCOMPARE(Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao").last(), QString("2|IGP-M"));
+        // The refused save may have used a number: a gap, never a repeat.
+        const int codigo = form->cdsCadastro->fieldByName(u"indi_nr_codigo")->asInteger();
+        QVERIFY(codigo >= 2);
+        QCOMPARE(Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao").last(), QString("%1|IGP-M").arg(codigo));
     }
 
     void desfazerCancelaTudo()
@@ -187,6 +245,54 @@ private slots:
         QCOMPARE(form->cdsCadastro->changeCount() + form->cdsFonte->changeCount(), 0);
         QCOMPARE(form->DBFormStatus(), dbfBrowse);
         QVERIFY(!Linhas("dspFonte", "font_sg_fonte").contains("TS3"));
+    }
+    // Another user saves a new index while our save's transaction is still
+    // open: both saves succeed, with different numbers, each reaching its own
+    // nested rows, and each window shows the number it was given.
+    void doisUsuariosSalvamAoMesmoTempo()
+    {
+        TestClient outro(server.port());
+        QVERIFY(outro.login(QStringLiteral("suporte"), supportPassword()).startsWith(QLatin1String("OK;")));
+        Servicos servicosOutro(outro);
+        TMainFormServices::SetInstance(&servicosOutro);
+        std::unique_ptr<FormIndiceTeste> formOutro(TChildForm::Cria<FormIndiceTeste>());
+        formOutro->show();
+        QCoreApplication::processEvents();
+        TMainFormServices::SetInstance(servicos.get());
+        QVERIFY(formOutro->cdsCadastro->active());
+
+        NovoIndice(QStringLiteral("Usuário A"), QStringLiteral("UA"));
+        NovoIndice(formOutro.get(), QStringLiteral("Usuário B"), QStringLiteral("UB"));
+        bool outroSalvou = false;
+        servicos->proxy.antesDoCommit = [&] {
+            TMainFormServices::SetInstance(&servicosOutro);
+            outroSalvou = formOutro->actSalvarExecute();
+            TMainFormServices::SetInstance(servicos.get());
+        };
+        QVERIFY2(form->actSalvarExecute(), qPrintable(msgs->mensagens.isEmpty() ? QString() : msgs->mensagens.last().texto));
+        QVERIFY2(outroSalvou, qPrintable(msgs->mensagens.isEmpty() ? QString() : msgs->mensagens.last().texto));
+        const int a = form->cdsCadastro->fieldByName(u"indi_nr_codigo")->asInteger();
+        const int b = formOutro->cdsCadastro->fieldByName(u"indi_nr_codigo")->asInteger();
+        QVERIFY(a != b);
+        QCOMPARE(formOutro->cdsIndicePeriodo->fieldByName(u"indi_nr_codigo")->asInteger(), b);
+        QCOMPARE(formOutro->cdsCadastro->changeCount(), 0);
+        const QStringList indices = Linhas("dspIndice", "indi_nr_codigo;indi_tx_descricao");
+        QVERIFY(indices.contains(QString("%1|Usuário A").arg(a)));
+        QVERIFY(indices.contains(QString("%1|Usuário B").arg(b)));
+        ClientDataSet ds;
+        ds.setBroker(&client->broker);
+        ds.setProviderName("dspIndice");
+        ds.open();
+        ClientDataSet valores;
+        valores.setDataSetField(ds.fieldByName(u"qryIndicePeriodo"));
+        for (int codigo : {a, b}) {
+            QVERIFY(ds.locate("indi_nr_codigo", codigo));
+            QCOMPARE(valores.recordCount(), 1);
+            QCOMPARE(valores.fieldByName(u"indi_nr_codigo")->asInteger(), codigo);
+        }
+        TMainFormServices::SetInstance(&servicosOutro);
+        formOutro.reset();
+        TMainFormServices::SetInstance(servicos.get());
     }
 };
 

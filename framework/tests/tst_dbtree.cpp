@@ -180,6 +180,8 @@ private slots:
         ds.appendRecord({0, 0, "raiz que é pai de si"});
         ds.appendRecord({1, 0, "a"});
         ds.appendRecord({2, 1, "b"});
+        ds.appendRecord({3, 4, "c, filho de d"}); // c and d: each the other's parent
+        ds.appendRecord({4, 3, "d, filho de c"});
         DataSource src;
         src.setDataSet(&ds);
         TDBTreeView t;

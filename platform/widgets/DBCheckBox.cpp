@@ -43,4 +43,6 @@ void DBCheckBox::toggledByUser(bool on)
         else
             f.setAsString(on ? m_checked : m_unchecked);
     });
+    // What the field holds now: a refused choice does not stay on screen.
+    load();
 }

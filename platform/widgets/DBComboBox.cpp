@@ -53,4 +53,6 @@ void DBComboBox::chosen(int index)
     }
     const QString v = valueAt(index);
     m_link->write([&](Field &f) { f.setAsString(v); });
+    // What the field holds now: a refused choice does not stay on screen.
+    load();
 }

@@ -39,7 +39,7 @@ void DBDateEdit::changed(const QDate &date)
         load();
         return;
     }
-    m_link->write([&](Field &f) {
+    const QString erro = m_link->write([&](Field &f) {
         if (date == kNula)
             f.clear();
         else if (f.dataType() == FieldType::DateTime)
@@ -47,4 +47,7 @@ void DBDateEdit::changed(const QDate &date)
         else
             f.setValue(date);
     });
+    // A refused date does not stay on screen.
+    if (!erro.isEmpty())
+        load();
 }

@@ -68,4 +68,6 @@ void DBLookupCombo::chosen(int index)
     }
     const QVariant v = itemData(index);
     m_link->write([&](Field &f) { f.setValue(v); });
+    // What the field holds now: a refused choice does not stay on screen.
+    load();
 }

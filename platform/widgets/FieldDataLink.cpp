@@ -17,7 +17,9 @@ void FieldDataLink::setDataSource(DataSource *source)
         m_connections << connect(source, &DataSource::dataChanged, this, [this](Field *f) {
             if (m_writing)
                 return;
-            if (!f || f == field())
+            // Calculated and look-up values follow every change of the row.
+            Field *mine = field();
+            if (!f || f == mine || (mine && mine->fieldKind() != FieldKind::Data))
                 if (onLoad)
                     onLoad();
         });

@@ -3,8 +3,10 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBComboBox.h"
+#include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBEdit.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/EditMask.h"
 #include "platform/widgets/RecordViewPanel.h"
 
@@ -144,6 +146,114 @@ private slots:
         QVERIFY(c.isChecked());
         c.click();
         QCOMPARE(ds.fieldByName(u"ativo")->asString(), QString("N"));
+    }
+
+    // A field changed by another field's edit (its change handler or the
+    // calculation pass) shows its new value in every control bound to it.
+    void controlesMostramValoresCalculados()
+    {
+        ClientDataSet ds;
+        ds.fieldDefs() = {FieldDef("qtd", FieldType::Integer), FieldDef::decimal("preco", FieldType::BCD, 18, 2),
+                          FieldDef("obs", FieldType::String, 20), FieldDef("ativo", FieldType::FixedChar, 1)};
+        ds.addCalculatedField(QStringLiteral("total"), FieldType::Float);
+        ds.onCalcFields = [](ClientDataSet &d) {
+            d.fieldByName(u"total")->setValue(d.fieldByName(u"qtd")->asInteger()
+                                              * d.fieldByName(u"preco")->asDecimal().toDouble());
+        };
+        ds.createDataSet();
+        ds.appendRecord({2, 10, "", "N"});
+        ds.mergeChangeLog();
+        ds.first();
+        ds.fieldByName(u"qtd")->onChange = [](Field &f) {
+            ClientDataSet &d = *f.dataSet();
+            d.fieldByName(u"obs")->setAsString(QStringLiteral("qtd %1").arg(f.asInteger()));
+            d.fieldByName(u"ativo")->setAsString(f.asInteger() > 0 ? "S" : "N");
+        };
+        DataSource src;
+        src.setDataSet(&ds);
+        DBEdit qtd, total, obs;
+        DBCheckBox ativo;
+        for (auto [e, campo] : {std::pair{&qtd, "qtd"}, {&total, "total"}, {&obs, "obs"}}) {
+            e->setDataSource(&src);
+            e->setDataField(campo);
+        }
+        ativo.setDataSource(&src);
+        ativo.setDataField("ativo");
+        QCOMPARE(total.text(), QString("20"));
+        qtd.selectAll();
+        QTest::keyClicks(&qtd, "7");
+        QCOMPARE(total.text(), QString("70"));
+        QCOMPARE(obs.text(), QString("qtd 7"));
+        QVERIFY(ativo.isChecked());
+        ds.cancel();
+        QCOMPARE(total.text(), QString("20"));
+        QCOMPARE(obs.text(), QString());
+        QVERIFY(!ativo.isChecked());
+    }
+
+    // A choice the field refuses is not left on screen: the control shows the
+    // field's value again.
+    void escolhaRecusadaVoltaAoValorDoCampo_data()
+    {
+        QTest::addColumn<QString>("controle");
+        QTest::newRow("look-up combo") << "lookup";
+        QTest::newRow("combo") << "combo";
+        QTest::newRow("check box") << "check";
+        QTest::newRow("date edit") << "date";
+    }
+
+    void escolhaRecusadaVoltaAoValorDoCampo()
+    {
+        QFETCH(QString, controle);
+        ClientDataSet fontes;
+        fontes.fieldDefs() = {FieldDef("sigla", FieldType::String, 10), FieldDef("nome", FieldType::String, 30)};
+        fontes.createDataSet();
+        fontes.appendRecord({"SINAPI", "Caixa"});
+        fontes.appendRecord({"SICRO", "DNIT"});
+        ClientDataSet ds;
+        ds.fieldDefs() = {FieldDef("fonte", FieldType::String, 10), FieldDef("tipo", FieldType::FixedChar, 1),
+                          FieldDef("data", FieldType::Date)};
+        ds.createDataSet();
+        ds.appendRecord({"SINAPI", "S", QDate(2024, 3, 5)});
+        ds.first();
+        for (Field *f : ds.fields())
+            f->onValidate = [](Field &) { throw DataSetError(QStringLiteral("Valor não permitido.")); };
+        DataSource src;
+        src.setDataSet(&ds);
+        DBLookupCombo lookup;
+        DBComboBox combo;
+        DBCheckBox check;
+        DBDateEdit data;
+        if (controle == u"lookup") {
+            lookup.setLookup(&fontes, "sigla", "nome");
+            lookup.setDataSource(&src);
+            lookup.setDataField("fonte");
+            QCOMPARE(lookup.currentText(), QString("Caixa"));
+            lookup.setCurrentIndex(1);
+            emit lookup.activated(1);
+            QCOMPARE(lookup.currentText(), QString("Caixa"));
+        } else if (controle == u"combo") {
+            combo.setItemLines({"Sim\tS", "Não\tN"});
+            combo.setDataSource(&src);
+            combo.setDataField("tipo");
+            combo.setCurrentIndex(1);
+            emit combo.activated(1);
+            QCOMPARE(combo.currentText(), QString("Sim"));
+        } else if (controle == u"check") {
+            check.setValues("S", "N");
+            check.setDataSource(&src);
+            check.setDataField("tipo");
+            check.click();
+            QVERIFY(check.isChecked());
+        } else {
+            data.setDataSource(&src);
+            data.setDataField("data");
+            data.setDate(QDate(2024, 5, 3));
+            QCOMPARE(data.date(), QDate(2024, 3, 5));
+        }
+        QCOMPARE(ds.fieldByName(u"fonte")->asString(), QString("SINAPI"));
+        QCOMPARE(ds.fieldByName(u"tipo")->asString(), QString("S"));
+        QCOMPARE(ds.fieldByName(u"data")->asDate(), QDate(2024, 3, 5));
     }
 
     void gradeSegueODataset()
