@@ -294,6 +294,37 @@ private slots:
         formOutro.reset();
         TMainFormServices::SetInstance(servicos.get());
     }
+    // A key numbered within its prefix: the order of a period within its
+    // year and month, on the window and on the server.
+    void numeraDentroDoPrefixo()
+    {
+        struct FormPeriodo : TDBForm
+        {
+            FormPeriodo()
+            {
+                kvFormIntegrator->Titulo = QStringLiteral("Período");
+                kvFormIntegrator->TableName = QStringLiteral("tb_periodo");
+                kvFormIntegrator->FieldIndex = QStringLiteral("peri_nr_ordem");
+                kvFormIntegrator->FieldsWhere = {QStringLiteral("peri_nr_ano"), QStringLiteral("peri_nr_mes")};
+                cdsCadastro->setProviderName(QStringLiteral("dspPeriodo"));
+            }
+        };
+        std::unique_ptr<FormPeriodo> f(TChildForm::Cria<FormPeriodo>());
+        f->show();
+        QCoreApplication::processEvents();
+        // 2024/1 has order 1 already (initTestCase).
+        const QList<std::array<int, 3>> casos{{2024, 1, 2}, {2024, 2, 1}, {2024, 1, 3}, {2025, 1, 1}};
+        for (const auto &[ano, mes, ordem] : casos) {
+            f->actInserir->trigger();
+            f->cdsCadastro->fieldByName(u"peri_nr_ano")->setAsInteger(ano);
+            f->cdsCadastro->fieldByName(u"peri_nr_mes")->setAsInteger(mes);
+            QVERIFY2(f->actSalvarExecute(), qPrintable(msgs->mensagens.isEmpty() ? QString() : msgs->mensagens.last().texto));
+            QCOMPARE(f->cdsCadastro->fieldByName(u"peri_nr_ordem")->asInteger(), ordem);
+            QVERIFY(Linhas("dspPeriodo", "peri_nr_ano;peri_nr_mes;peri_nr_ordem")
+                        .contains(QString("%1|%2|%3").arg(ano).arg(mes).arg(ordem)));
+        }
+        QCOMPARE(Linhas("dspPeriodo", "peri_nr_ano").size(), casos.size() + 1);
+    }
 };
 
 QTEST_MAIN(TestDBFrmServidor)

@@ -90,9 +90,10 @@ void RecordViewPanel::rebuild()
                 auto *e = new DBEdit(m_body);
                 e->setDataSource(m_source);
                 e->setDataField(f->fieldName());
-                // Wide enough for the mask's literals and a formatted number.
+                // Wide enough for the mask's literals and a formatted number (digits
+                // are wider than the average character).
                 const int chars = std::clamp(std::max<int>(f->displayWidth(), f->editMask().size()), 12, 60);
-                e->setMaximumWidth(chars * e->fontMetrics().averageCharWidth() + 16);
+                e->setMaximumWidth(chars * e->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 16);
                 w = e;
             }
             }
