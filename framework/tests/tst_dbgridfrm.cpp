@@ -154,6 +154,44 @@ private slots:
         QCOMPARE(form->DBFormStatus(), dbfInsert);
         QCOMPARE(msgs->mensagens.size(), 1);
     }
+    // The grid form (records edited in the grid itself) keeps the current row
+    // while it has unsaved changes, whichever way they came, and lets it go
+    // after the save or Desfazer.
+    void gradeNaoSaiDeLinhaAlterada_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("altered, then saved") << "salvar";
+        QTest::newRow("altered, then undone") << "desfazer";
+        QTest::newRow("inserted, then undone") << "inserir";
+    }
+
+    void gradeNaoSaiDeLinhaAlterada()
+    {
+        QFETCH(QString, como);
+        std::unique_ptr<FormFonteTeste> g(TChildForm::Cria<FormFonteTeste>());
+        g->show();
+        QCoreApplication::processEvents();
+        QAbstractItemModel *modelo = g->gridTodos->model();
+        if (como == u"inserir") {
+            g->actInserir->trigger();
+        } else {
+            g->actAlterar->trigger();
+            g->cdsCadastro->fieldByName(u"empr_tx_nome")->setAsString("Alfa Ltda");
+        }
+        const int linha = g->cdsCadastro->recNo();
+        g->gridTodos->setCurrentIndex(modelo->index(2, 1));
+        QCOMPARE(g->cdsCadastro->recNo(), linha);
+        QVERIFY(msgs->mensagens.isEmpty());
+        if (como == u"salvar") {
+            QVERIFY(g->actSalvarExecute());
+            QCOMPARE(srv->provedores["dspEmpresa"].dados.rows[0].values[1].toString(), QString("Alfa Ltda"));
+        } else {
+            g->actDesfazer->trigger();
+        }
+        g->gridTodos->setCurrentIndex(modelo->index(2, 1));
+        QCOMPARE(g->cdsCadastro->recNo(), 3);
+        QCOMPARE(g->cdsCadastro->recordCount(), 3);
+    }
 };
 
 QTEST_MAIN(TestDBGridFrm)
