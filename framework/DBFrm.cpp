@@ -510,9 +510,10 @@ void TDBForm::Salva()
         FRollbackFeito = false;
         FConflitoChave = false;
         // A collision of a new key with another user's is retried with a
-        // new number, except on the last attempt.
+        // new number, except on the last attempt (the server's counter
+        // needs no retry: it skips taken numbers itself).
         FNumerando = FDBFormStatus == dbfInsert && !kvFormIntegrator->FieldIndex.isEmpty()
-                     && tentativa < tentativas;
+                     && tentativa < tentativas && !dynamic_cast<RemoteBroker *>(cdsCadastro->broker());
         QList<Retrato> retratos;
         srv.StartTransaction();
         try {

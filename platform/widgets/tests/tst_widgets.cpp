@@ -196,15 +196,18 @@ private slots:
     void escolhaRecusadaVoltaAoValorDoCampo_data()
     {
         QTest::addColumn<QString>("controle");
-        QTest::newRow("look-up combo") << "lookup";
-        QTest::newRow("combo") << "combo";
-        QTest::newRow("check box") << "check";
-        QTest::newRow("date edit") << "date";
+        QTest::addColumn<bool>("silencioso"); // refused by a silent abort, not a message
+        QTest::newRow("look-up combo") << "lookup" << false;
+        QTest::newRow("look-up combo, silent abort") << "lookup" << true;
+        QTest::newRow("combo") << "combo" << false;
+        QTest::newRow("check box") << "check" << true;
+        QTest::newRow("date edit") << "date" << false;
     }
 
     void escolhaRecusadaVoltaAoValorDoCampo()
     {
         QFETCH(QString, controle);
+        QFETCH(bool, silencioso);
         ClientDataSet fontes;
         fontes.fieldDefs() = {FieldDef("sigla", FieldType::String, 10), FieldDef("nome", FieldType::String, 30)};
         fontes.createDataSet();
@@ -217,7 +220,11 @@ private slots:
         ds.appendRecord({"SINAPI", "S", QDate(2024, 3, 5)});
         ds.first();
         for (Field *f : ds.fields())
-            f->onValidate = [](Field &) { throw DataSetError(QStringLiteral("Valor não permitido.")); };
+            f->onValidate = [silencioso](Field &) {
+                if (silencioso)
+                    abortSilently();
+                throw DataSetError(QStringLiteral("Valor não permitido."));
+            };
         DataSource src;
         src.setDataSet(&ds);
         DBLookupCombo lookup;
