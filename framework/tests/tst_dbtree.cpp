@@ -80,7 +80,7 @@ private slots:
         QTreeWidgetItem *materiais = tree->topLevelItem(1); // sorted by text: Equipamentos, Materiais
         QCOMPARE(materiais->text(0), QString("Materiais"));
         QCOMPARE(Textos(materiais->child(0)), (QStringList{"Cimento CP-II", "Cimento CP-IV"}));
-        QVERIFY(tree->FindNode(1)->isExpanded() || tree->FindNode(5)->isExpanded());
+        QVERIFY(tree->topLevelItem(0)->isExpanded()); // the first node, after sorting by text
         QVERIFY(tree->currentItem());
         QCOMPARE(form->cdsCadastro->fieldByName(u"gpin_nr_codigo")->asInteger(), TDBTreeView::NodeKey(tree->currentItem()));
         QVERIFY(!tree->FindNode(40)); // not under the root
