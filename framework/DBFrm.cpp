@@ -440,27 +440,30 @@ void TDBForm::AdotaNumero(qint64 numero)
     // cdsCadastro and its nested rows are already on the server with this
     // number: record it without new changes; detail datasets still to be
     // applied take it as a change of their pending rows.
-    QList<ClientDataSet *> aplicados{cdsCadastro};
+    struct SemRegistro
+    {
+        QList<ClientDataSet *> ds;
+        QList<bool> antes;
+        void Inclui(ClientDataSet *d)
+        {
+            ds << d;
+            antes << d->logChanges();
+            d->setLogChanges(false);
+        }
+        ~SemRegistro()
+        {
+            for (int i = 0; i < ds.size(); ++i)
+                ds[i]->setLogChanges(antes[i]);
+        }
+    } aplicados;
+    aplicados.Inclui(cdsCadastro);
     for (ClientDataSet *ds : DataSets())
         if (ds != cdsCadastro && ds->dataSetField() && MestreRaiz(ds) == cdsCadastro)
-            aplicados << ds;
-    QList<bool> registrava;
-    for (ClientDataSet *ds : aplicados) {
-        registrava << ds->logChanges();
-        ds->setLogChanges(false);
-    }
-    try {
-        cdsCadastro->edit();
-        f->setValue(numero);
-        cdsCadastro->post();
-        PropagaChaves();
-    } catch (...) {
-        for (int i = 0; i < aplicados.size(); ++i)
-            aplicados[i]->setLogChanges(registrava[i]);
-        throw;
-    }
-    for (int i = 0; i < aplicados.size(); ++i)
-        aplicados[i]->setLogChanges(registrava[i]);
+            aplicados.Inclui(ds);
+    cdsCadastro->edit();
+    f->setValue(numero);
+    cdsCadastro->post();
+    PropagaChaves();
 }
 
 void TDBForm::AplicaTudo()
