@@ -5,6 +5,8 @@
 #include <QCborStreamWriter>
 #include <QtEndian>
 
+#include <algorithm>
+
 QByteArray encodeFrame(const QCborValue &value)
 {
     // The body is written straight after room for its length: whole tables
@@ -19,6 +21,27 @@ QByteArray encodeFrame(const QCborValue &value)
     }
     qToBigEndian<quint32>(static_cast<quint32>(frame.size() - 4), frame.data());
     return frame;
+}
+
+int64_t FrameDecoder::readFrom(QIODevice &device)
+{
+    const qint64 available = device.bytesAvailable();
+    if (available <= 0)
+        return 0;
+    const qsizetype held = m_buffer.size();
+    qint64 wanted = held + available;
+    if (held - m_offset >= 4) {
+        // A big answer is then not moved each time the buffer grows.
+        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
+        if (static_cast<int64_t>(length) <= m_limit)
+            wanted = std::max<qint64>(wanted, m_offset + 4 + qint64(length));
+    }
+    if (wanted > m_buffer.capacity())
+        m_buffer.reserve(wanted);
+    m_buffer.resize(held + available);
+    const qint64 n = device.read(m_buffer.data() + held, available);
+    m_buffer.resize(held + std::max<qint64>(0, n));
+    return n;
 }
 
 FrameDecoder::Status FrameDecoder::next(QCborValue &out)

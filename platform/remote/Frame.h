@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCborValue>
+#include <QIODevice>
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,10 @@ public:
 
     void feed(const QByteArray &bytes) { m_buffer.append(bytes); }
     void feed(const char *data, int64_t size) { m_buffer.append(data, size); }
+    // Reads what the device holds straight into the buffer; once a frame's
+    // length is known, room for all of it is made at once. Returns the bytes
+    // read (-1 on a read error).
+    int64_t readFrom(QIODevice &device);
 
     // Takes the next complete frame out of the buffer when there is one.
     Status next(QCborValue &out);

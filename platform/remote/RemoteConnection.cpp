@@ -85,7 +85,8 @@ QCborMap RemoteConnection::request(QCborMap request)
             transportFailure(QStringLiteral("Resposta malformada do servidor."));
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(-1))
             transportFailure(QStringLiteral("A conexão com o servidor de aplicações foi perdida."));
-        decoder.feed(m_socket->readAll());
+        if (decoder.readFrom(*m_socket) < 0)
+            transportFailure(QStringLiteral("A conexão com o servidor de aplicações foi perdida."));
     }
     const QCborMap map = answer.toMap();
     if (!map.value(Protocol::Key::Ok).toBool())

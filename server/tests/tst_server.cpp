@@ -254,6 +254,51 @@ private slots:
         QVERIFY(again.login(QStringLiteral("zelm"), AdminPassword).startsWith(QLatin1String("OK;")));
     }
 
+    // Every other road of free SQL is closed to the users table as well.
+    void freeSqlOfOthersMayNotNameTheUsersTable_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("MaxValue") << 0;
+        QTest::newRow("ExecuteScript") << 1;
+        QTest::newRow("generic execute") << 2;
+        QTest::newRow("generic apply") << 3;
+    }
+    void freeSqlOfOthersMayNotNameTheUsersTable()
+    {
+        QFETCH(int, road);
+        TestClient maria(server.port());
+        QVERIFY(maria.login(QStringLiteral("maria"), QStringLiteral("nova")).startsWith(QLatin1String("OK;")));
+        const QString users = QStringLiteral("SELECT * FROM tb_usuario");
+        Params none;
+        DataPacket delta;
+        delta.fields.push_back(FieldDef(QStringLiteral("USER_TX_LOGIN"), FieldType::String, 50));
+        delta.fields.push_back(FieldDef(QStringLiteral("USER_TX_ROLE"), FieldType::String, 50));
+        delta.appendRow({QStringLiteral("intrusa"), QStringLiteral("ro_admin")}, RowStatus::Inserted);
+        try {
+            switch (road) {
+            case 0:
+                maria.proxy->MaxValue(QStringLiteral("tb_usuario"), QStringLiteral("user_tx_password"), QString());
+                break;
+            case 1:
+                maria.proxy->ExecuteScript(QStringLiteral("UPDATE tb_usuario SET user_tx_role = 'ro_admin';"));
+                break;
+            case 2:
+                maria.broker.execute(QStringLiteral("dspSQL"), none,
+                                     QStringLiteral("UPDATE TB_USUARIO SET user_tx_role = 'ro_admin'"));
+                break;
+            default:
+                maria.broker.applyUpdates(QStringLiteral("dspSQL"), delta, 0, users);
+            }
+            QFAIL("the users table was reached");
+        } catch (const RemoteError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("Acesso negado")), qPrintable(e.message()));
+        }
+        TestClient again(server.port());
+        QCOMPARE(again.login(QStringLiteral("maria"), QStringLiteral("nova")),
+                 QStringLiteral("OK;FIREBIRD;ro_orcamento;Maria da  Silva"));
+        QCOMPARE(again.login(QStringLiteral("intrusa"), QString()), QStringLiteral("ERROR-02;FIREBIRD;;"));
+    }
+
     void systemLoginsKeepTheirRows()
     {
         TestClient admin(server.port());

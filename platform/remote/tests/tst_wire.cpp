@@ -4,6 +4,7 @@
 #include "platform/remote/Frame.h"
 #include "platform/remote/WireValues.h"
 
+#include <QBuffer>
 #include <QCborMap>
 #include <QtEndian>
 
@@ -18,12 +19,22 @@ private slots:
         QCborMap b;
         b.insert(QLatin1String("blob"), QByteArray(100000, 'x'));
         const QByteArray stream = encodeFrame(a) + encodeFrame(b);
+        // Pieces handed over, or read from a device as they arrive.
+        for (const bool fromDevice : {false, true})
         for (int piece : {1, 3, 4096, int(stream.size())}) {
             FrameDecoder decoder(1 << 20);
             QList<QCborValue> got;
             QCborValue v;
+            QByteArray arrived;
+            QBuffer device(&arrived);
+            device.open(QIODevice::ReadOnly);
             for (qsizetype at = 0; at < stream.size(); at += piece) {
-                decoder.feed(stream.mid(at, piece));
+                if (fromDevice) {
+                    arrived.append(stream.mid(at, piece));
+                    QCOMPARE(decoder.readFrom(device), qMin<qsizetype>(piece, stream.size() - at));
+                } else {
+                    decoder.feed(stream.mid(at, piece));
+                }
                 while (decoder.next(v) == FrameDecoder::Status::Frame)
                     got << v;
             }
