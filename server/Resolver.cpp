@@ -7,6 +7,7 @@
 #include "server/Session.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -122,6 +123,11 @@ qint64 Resolver::reserveNumber(const QString &key, const QString &maxSql, const 
     // in the table, and at least `floor`. Two sessions updating the counter
     // at once: the later one retries.
     QSqlDatabase &db = m_session.lookupDb();
+    // The sessions of this server take numbers one at a time: at once, their
+    // counter updates would conflict and all but one start over. Another
+    // server on the same data base is still met by the retry.
+    static QMutex oneAtATime;
+    const QMutexLocker lock(&oneAtATime);
     QString message;
     for (int attempt = 0; attempt < MaxNumberingAttempts; ++attempt) {
         if (!db.transaction())

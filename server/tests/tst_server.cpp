@@ -528,6 +528,43 @@ private slots:
                                                                 QStringLiteral("x"), QString()));
     }
 
+    // A numbered save takes the number after the counter and after every
+    // committed row, saved through the counter or not, and hands it down to
+    // its nested rows.
+    void numberedSavesSkipRowsSavedOtherwise()
+    {
+        TestClient c(server.port());
+        c.login(QStringLiteral("zelm"), AdminPassword);
+        const DataPacket shape = openProvider(c, QStringLiteral("dspIndice"));
+        DataPacket detailShape;
+        detailShape.fields = shape.fields[shape.fieldIndex(u"qryIndicePeriodo")].children;
+        auto save = [&](const QString &name, bool withValue) {
+            DataPacket delta = deltaOf(shape);
+            PacketRow row = rowOf(shape, RowStatus::Inserted, {{QStringLiteral("INDI_TX_DESCRICAO"), name}});
+            if (withValue)
+                row.details[0].rows.push_back(rowOf(detailShape, RowStatus::Inserted,
+                                                    {{QStringLiteral("PERI_NR_ANO"), 2021},
+                                                     {QStringLiteral("PERI_NR_MES"), 1},
+                                                     {QStringLiteral("PERI_NR_ORDEM"), 1},
+                                                     {QStringLiteral("IDPR_VL_INDICE"), QStringLiteral("1")}}));
+            delta.rows.push_back(row);
+            c.broker.setNextApplyNumbering({QStringLiteral("indi_nr_codigo"), {}});
+            const auto errors = c.broker.applyUpdates(QStringLiteral("dspIndice"), delta, 0);
+            if (!errors.empty() || c.broker.lastAssigned().size() != 1)
+                return qint64(-1);
+            return c.broker.lastAssigned()[0].value;
+        };
+        const int before = c.proxy->MaxValue(QStringLiteral("tb_indice"), QStringLiteral("indi_nr_codigo"), QString());
+        const qint64 first = save(QStringLiteral("primeiro"), false);
+        QCOMPARE(first, qint64(before + 1));
+        c.proxy->ExecuteScript(QStringLiteral("INSERT INTO tb_indice (indi_nr_codigo, indi_tx_descricao) VALUES (%1, 'por fora');")
+                                   .arg(first + 1));
+        const qint64 second = save(QStringLiteral("segundo"), true);
+        QCOMPARE(second, first + 2);
+        QCOMPARE(countRows(c, QStringLiteral("SELECT COUNT(*) FROM tb_indice_periodo WHERE indi_nr_codigo = %1").arg(second)),
+                 1);
+    }
+
     // The numbering's names go into statements: a name that is not a column
     // of the table is refused, not spliced.
     void numberingTakesOnlyColumnsOfTheTable()
