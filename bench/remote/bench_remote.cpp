@@ -5,6 +5,7 @@
 #include "framework/Windows1252.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/remote/ProviderConnection.h"
+#include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteBroker.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/ServerMethodCommand.h"
@@ -12,6 +13,7 @@
 
 #include "zelm_version.h"
 
+#include <QCborMap>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -92,6 +94,26 @@ int main(int argc, char **argv)
         "SET TERM ; ^\n"));
     script.execute();
 
+    // The answer alone (the server's reading and packing, and the transfer),
+    // without loading it into a dataset.
+    qint64 answerBest = -1;
+    for (int run = 0; run < Runs; ++run) {
+        QCborMap request;
+        request.insert(Protocol::Key::Op, Protocol::Op::Open);
+        request.insert(Protocol::Key::Provider, QStringLiteral("dspSQL"));
+        request.insert(Protocol::Key::CommandText, QStringLiteral("SELECT * FROM tb_bench"));
+        QElapsedTimer timer;
+        timer.start();
+        const QCborMap answer = connection.request(request);
+        const qint64 ms = timer.elapsed();
+        if (!answer.value(Protocol::Key::Packet).isByteArray()) {
+            std::fprintf(stderr, "no packet in the answer\n");
+            return 1;
+        }
+        if (answerBest < 0 || ms < answerBest)
+            answerBest = ms;
+    }
+
     qint64 best = -1;
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
@@ -138,6 +160,8 @@ int main(int argc, char **argv)
 
     std::printf("fetch of %d rows x 10 columns, best of %d runs\n", Rows, Runs);
     std::printf("  zelm_svr into a client dataset: %6lld ms\n", static_cast<long long>(best));
+    std::printf("    of which the answer's arrival: %6lld ms (server and transfer; the rest is loading)\n",
+                static_cast<long long>(answerBest));
     std::printf("  isql-fb, same data base:        %6lld ms\n", static_cast<long long>(isqlBest));
     std::printf("  ratio: %.2f (target: at most 1.50)\n", double(best) / double(qMax<qint64>(1, isqlBest)));
     return 0;
