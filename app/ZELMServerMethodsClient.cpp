@@ -108,7 +108,7 @@ void TZELMServerMethodsClient::DuplicateEmpreendimento(int empr_nr_codigo, int &
     c.setParam(0, empr_nr_codigo);
     c.setParam(1, newcodigo);
     c.execute();
-    newcodigo = int(c.param(1).toInteger());
+    newcodigo = int(wireInteger(c.param(1)));
 }
 
 QString TZELMServerMethodsClient::Login(const QString &UserName, const QString &Password,
@@ -175,7 +175,7 @@ void TZELMServerMethodsClient::MaxValue(const QString &TableName, const QString 
     c.setParam(2, FieldsWhere);
     c.setParam(3, FieldValue);
     c.execute();
-    FieldValue = int(c.param(3).toInteger());
+    FieldValue = int(wireInteger(c.param(3)));
 }
 
 int TZELMServerMethodsClient::MaxValue(const QString &TableName, const QString &FieldName,

@@ -16,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QVariant paramValue(const Params &params, const QString &name)
@@ -251,7 +254,8 @@ QCborMap applyDelta(Session &session, const QCborMap &request)
     } catch (const DataSetError &e) {
         throw ServerError(e.message());
     }
-    const int maxErrors = int(request.value(QLatin1String("maxErrors")).toInteger(-1));
+    const int maxErrors = int(std::clamp<qint64>(wireInteger(request.value(QLatin1String("maxErrors")), -1), -1,
+                                                 std::numeric_limits<int>::max()));
     NumberingRule numbering;
     const QCborMap rule = request.value(Protocol::Key::Numbering).toMap();
     numbering.field = rule.value(Protocol::Key::Field).toString();

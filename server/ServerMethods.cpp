@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <limits>
 #include <map>
 
 namespace {
@@ -36,8 +37,11 @@ int argInt(const QCborValue &v)
 {
     if (v.isInteger())
         return static_cast<int>(v.toInteger());
-    if (v.isDouble())
-        return static_cast<int>(v.toDouble());
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    }
     if (v.isString()) {
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);

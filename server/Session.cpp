@@ -1,6 +1,7 @@
 #include "server/Session.h"
 
 #include "platform/remote/Protocol.h"
+#include "platform/remote/WireValues.h"
 #include "server/ProviderService.h"
 #include "server/ServerError.h"
 #include "server/ServerMethods.h"
@@ -164,7 +165,7 @@ QCborMap Session::handle(const QCborMap &request)
 
 QCborMap Session::dispatch(const QCborMap &request)
 {
-    if (request.value(Protocol::Key::Version).toInteger(-1) != Protocol::Version)
+    if (wireInteger(request.value(Protocol::Key::Version), -1) != Protocol::Version)
         throw ServerError(QStringLiteral("Versão de protocolo não suportada (o servidor usa a versão %1).")
                               .arg(Protocol::Version));
     const QString op = request.value(Protocol::Key::Op).toString();

@@ -53,7 +53,7 @@ int ProviderConnection::execute(const QString &providerName, const Params &param
     QCborMap request = providerRequest(Protocol::Op::Execute, providerName, commandText);
     request.insert(Protocol::Key::Params, paramsToWire(params));
     const QCborMap answer = requireConnection().request(request);
-    return int(answer.value(Protocol::Key::RowsAffected).toInteger());
+    return int(wireInteger(answer.value(Protocol::Key::RowsAffected)));
 }
 
 std::vector<ReconcileError> ProviderConnection::applyUpdates(const QString &providerName, const DataPacket &delta,
@@ -83,7 +83,7 @@ std::vector<ReconcileError> ProviderConnection::applyUpdates(const QString &prov
         const DataPacket *packet = &delta;
         const PacketRow *row = nullptr;
         for (qsizetype level = 0; level < path.size(); ++level) {
-            const qint64 r = path.at(level).toInteger(-1);
+            const qint64 r = wireInteger(path.at(level), -1);
             error.path.push_back(int(r));
             if (!packet || r < 0 || r >= qint64(packet->rows.size())) {
                 row = nullptr;
@@ -91,7 +91,7 @@ std::vector<ReconcileError> ProviderConnection::applyUpdates(const QString &prov
             }
             row = &packet->rows[size_t(r)];
             if (level < detail.size()) {
-                const qint64 d = detail.at(level).toInteger(-1);
+                const qint64 d = wireInteger(detail.at(level), -1);
                 packet = (d >= 0 && d < qint64(row->details.size())) ? &row->details[size_t(d)] : nullptr;
             }
         }
@@ -103,8 +103,8 @@ std::vector<ReconcileError> ProviderConnection::applyUpdates(const QString &prov
         assigned->clear();
         for (const QCborValue &item : answer.value(Protocol::Key::Assigned).toArray()) {
             const QCborMap m = item.toMap();
-            assigned->push_back({int(m.value(Protocol::Key::Row).toInteger()), m.value(Protocol::Key::Field).toString(),
-                                 m.value(Protocol::Key::Value).toInteger()});
+            assigned->push_back({int(wireInteger(m.value(Protocol::Key::Row))), m.value(Protocol::Key::Field).toString(),
+                                 wireInteger(m.value(Protocol::Key::Value))});
         }
     }
     return errors;

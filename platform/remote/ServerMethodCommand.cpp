@@ -1,6 +1,7 @@
 #include "platform/remote/ServerMethodCommand.h"
 
 #include "platform/remote/Protocol.h"
+#include "platform/remote/WireValues.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteError.h"
 
@@ -17,7 +18,7 @@ void ServerMethodCommand::prepare()
     request.insert(Protocol::Key::Op, Protocol::Op::Prepare);
     request.insert(Protocol::Key::Method, m_text);
     const QCborMap answer = m_connection.request(request);
-    const qint64 count = answer.value(Protocol::Key::ParamCount).toInteger(-1);
+    const qint64 count = wireInteger(answer.value(Protocol::Key::ParamCount), -1);
     if (count < 0 || count > 64)
         throw RemoteError(QStringLiteral("Resposta inválida ao preparar %1.").arg(m_text));
     m_params = QCborArray();

@@ -19,6 +19,11 @@ constexpr QCborTag DateTimeTag{32002};
 
 } // namespace
 
+qint64 wireInteger(const QCborValue &value, qint64 otherwise)
+{
+    return value.isInteger() ? value.toInteger() : otherwise;
+}
+
 QCborValue variantToWire(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
@@ -62,7 +67,7 @@ QVariant variantFromWire(const QCborValue &value)
         const QCborValue content = value.taggedValue();
         if (tag == DecimalTag) {
             const QCborArray parts = content.toArray();
-            const qint64 exponent = parts.at(0).toInteger();
+            const qint64 exponent = wireInteger(parts.at(0), 1);
             if (parts.size() != 2 || exponent > 0 || exponent < -Decimal::MaxScale || !parts.at(1).isInteger())
                 throw DataSetError(QStringLiteral("Valor decimal inválido na mensagem."));
             return QVariant::fromValue(Decimal::fromUnits(parts.at(1).toInteger(), int(-exponent)));
@@ -111,8 +116,8 @@ Params paramsFromWire(const QCborValue &value)
     Params params;
     for (const QCborValue &item : value.toArray()) {
         const QCborMap m = item.toMap();
-        const qint64 type = m.value(QLatin1String("type")).toInteger();
-        const qint64 dir = m.value(QLatin1String("dir")).toInteger(1);
+        const qint64 type = wireInteger(m.value(QLatin1String("type")));
+        const qint64 dir = wireInteger(m.value(QLatin1String("dir")), 1);
         params.add(m.value(QLatin1String("name")).toString(),
                    type >= 0 && type <= int(FieldType::DataSet) ? FieldType(type) : FieldType::Unknown,
                    variantFromWire(m.value(QLatin1String("value"))),

@@ -10,6 +10,10 @@
 // Values and parameters as they travel in requests and answers. Decimals,
 // dates and times keep their exact form (tagged CBOR), blobs stay bytes.
 QCborValue variantToWire(const QVariant &value);
+
+// A whole number of a message, or `otherwise` when it holds anything else
+// (a float too big for an integer among them).
+qint64 wireInteger(const QCborValue &value, qint64 otherwise = 0);
 QVariant variantFromWire(const QCborValue &value);
 
 QCborArray paramsToWire(const Params &params);

@@ -5,6 +5,7 @@
 #include "platform/remote/WireValues.h"
 
 #include <QBuffer>
+#include <QCborArray>
 #include <QCborMap>
 #include <QtEndian>
 
@@ -112,6 +113,24 @@ private slots:
         const QByteArray cut = p.toCbor().chopped(2);
         QVERIFY_THROWS_EXCEPTION(DataSetError, packetFromWire(QCborValue(cut)));
         QVERIFY_THROWS_EXCEPTION(DataSetError, packetFromWire(QCborValue(42)));
+    }
+
+    // Numbers a hostile message may hold where whole numbers belong: floats
+    // beyond any integer are refused or fall back, never converted.
+    void floatsWhereWholeNumbersBelong()
+    {
+        QCborMap param;
+        param.insert(QLatin1String("name"), QLatin1String("p"));
+        param.insert(QLatin1String("type"), 1e300);
+        param.insert(QLatin1String("dir"), 5.8e180);
+        const Params params = paramsFromWire(QCborArray{param});
+        QCOMPARE(params.count(), 1);
+        QCOMPARE(params[0].type, FieldType::Unknown);
+        QCOMPARE(params[0].direction, Param::Direction::Input);
+        const QCborValue decimal(QCborTag(4), QCborArray{-1e200, 5});
+        QVERIFY_THROWS_EXCEPTION(DataSetError, variantFromWire(decimal));
+        QCOMPARE(wireInteger(QCborValue(7)), 7);
+        QCOMPARE(wireInteger(QCborValue(7.0), -1), -1);
     }
 };
 
