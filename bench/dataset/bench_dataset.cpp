@@ -2,6 +2,7 @@
 // beside a baseline measured in the same run.
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataBroker.h"
 #include "platform/dataset/Decimal.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,26 @@ FieldDefs defs()
 
 double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Figures mean little on a busy machine: say how busy it was.
+void printLoad(const char *when)
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("load average %s: %s", when, f.readLine().constData());
+}
+
+// A server that has the rows ready in their wire form.
+class WireBroker : public DataBroker
+{
+public:
+    QByteArray cbor;
+    DataPacket open(const QString &, Params &, const QString &) override { return DataPacket::fromCbor(cbor); }
+    QByteArray openCbor(const QString &, Params &, const QString &) override { return cbor; }
+    Params fetchParams(const QString &, const QString &) override { return {}; }
+    void execute(const QString &, Params &, const QString &) override {}
+    std::vector<ReconcileError> applyUpdates(const QString &, const DataPacket &, int) override { return {}; }
+};
+
 bool allOk = true;
 
 void report(const char *what, double value, const char *baseName, double baseline, double maxRatio)
@@ -84,6 +105,7 @@ int main(int argc, char **argv)
     Source src = makeSource();
     QElapsedTimer t;
     std::printf("%d rows x 10 fields\n", kRows);
+    printLoad("at start");
 
     // append
     t.start();
@@ -185,6 +207,25 @@ int main(int argc, char **argv)
         if (back.recordCount() != kRows)
             std::printf("loaded %d rows\n", back.recordCount());
     }
+    // what a client does with the rows a server sends (no target of its own)
+    {
+        WireBroker broker;
+        broker.cbor = ds.data().toCbor();
+        t.start();
+        QByteArray received(broker.cbor.constData(), broker.cbor.size());
+        double copy = ms(t);
+        ClientDataSet back;
+        back.setBroker(&broker);
+        back.setProviderName(QStringLiteral("dspInsumo"));
+        t.start();
+        back.open();
+        char label[64];
+        std::snprintf(label, sizeof label, "open from CBOR rows (%.1f MB)", received.size() / 1e6);
+        report(label, ms(t), "copy the same bytes", copy, 0);
+        if (back.recordCount() != kRows)
+            std::printf("opened %d rows\n", back.recordCount());
+    }
+    printLoad("at end");
     std::printf(allOk ? "all within targets\n" : "SOME FIGURES MISS THEIR TARGETS\n");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/ClientDataSetPrivate.h"
 #include "platform/dataset/PacketBinary.h"
+#include "platform/dataset/PacketCbor.h"
 #include "platform/dataset/PacketXml.h"
 
 #include <QFile>
@@ -601,10 +602,8 @@ void ClientDataSet::open()
     if (!d->broker)
         fail(QStringLiteral("%1 não tem conexão com o servidor.").arg(objectName()));
     d->fire(beforeOpen);
-    DataPacket p = d->broker->open(d->providerName, d->params, d->commandText);
-    d->defs = p.fields;
-    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(p.fields)));
-    t->load(std::move(p), true);
+    auto [t, fields] = d->fetch();
+    d->defs = std::move(fields);
     d->openFromTable(t.get(), t);
     d->fire(afterOpen);
     if (!isEmpty())
@@ -661,7 +660,8 @@ void ClientDataSet::refresh()
     QVariant keyValues;
     if (!keyNames.isEmpty() && !isEmpty())
         keyValues = fieldValues(keyNames.join(u';'));
-    setData(d->broker->open(d->providerName, d->params, d->commandText));
+    auto [t, fields] = d->fetch();
+    d->reopen(std::move(t), std::move(fields));
     if (keyValues.isValid())
         locate(keyNames.join(u';'), keyValues);
 }
@@ -680,19 +680,41 @@ void ClientDataSet::Private::setPacket(Packet &&packet)
 {
     if (dataSetField)
         fail(QStringLiteral("%1 mostra linhas aninhadas e não recebe pacotes.").arg(q->objectName()));
+    FieldDefs fields = packet.fields;
+    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(fields)));
+    t->load(std::forward<Packet>(packet), true);
+    reopen(std::move(t), std::move(fields));
+}
+
+void ClientDataSet::Private::reopen(std::shared_ptr<RecordTable> t, FieldDefs fields)
+{
     if (active) {
         fire(q->beforeClose);
         doClose();
         fire(q->afterClose);
     }
-    defs = packet.fields;
+    defs = std::move(fields);
     fire(q->beforeOpen);
-    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(packet.fields)));
-    t->load(std::forward<Packet>(packet), true);
     openFromTable(t.get(), t);
     fire(q->afterOpen);
     if (!q->isEmpty())
         fire(q->afterScroll);
+}
+
+std::pair<std::shared_ptr<RecordTable>, FieldDefs> ClientDataSet::Private::fetch()
+{
+    const QByteArray cbor = broker->openCbor(providerName, params, commandText);
+    if (!cbor.isNull()) {
+        if (std::shared_ptr<RecordTable> t = PacketCbor::decodeTable(cbor)) {
+            FieldDefs fields = *t->columns;
+            return {std::move(t), std::move(fields)};
+        }
+    }
+    DataPacket p = cbor.isNull() ? broker->open(providerName, params, commandText) : PacketCbor::decode(cbor);
+    FieldDefs fields = p.fields;
+    auto t = std::make_shared<RecordTable>(std::make_shared<FieldDefs>(dataFieldDefs(fields)));
+    t->load(std::move(p), true);
+    return {std::move(t), std::move(fields)};
 }
 
 void ClientDataSet::setData(const DataPacket &packet)
@@ -1396,20 +1418,11 @@ void ClientDataSet::Private::loadBytes(const QByteArray &bytes)
     std::shared_ptr<RecordTable> t =
         PacketBinary::isBinary(bytes) ? PacketBinary::decodeTable(bytes) : tableFromXml(bytes);
     if (!t) {
-        q->setData(packetFromXml(bytes));
+        setPacket(packetFromXml(bytes));
         return;
     }
-    if (active) {
-        fire(q->beforeClose);
-        doClose();
-        fire(q->afterClose);
-    }
-    defs = *t->columns;
-    fire(q->beforeOpen);
-    openFromTable(t.get(), t);
-    fire(q->afterOpen);
-    if (!q->isEmpty())
-        fire(q->afterScroll);
+    FieldDefs fields = *t->columns;
+    reopen(std::move(t), std::move(fields));
 }
 
 int ClientDataSet::tag() const { return d->tag; }

@@ -7,6 +7,7 @@
 #include "platform/dataset/RecordTable.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct SortField
@@ -126,6 +127,10 @@ struct ClientDataSet::Private
     void loadBytes(const QByteArray &bytes);
     template <class Packet>
     void setPacket(Packet &&packet);
+    // Replaces the rows with `t`, read beforehand so that a failure changes nothing.
+    void reopen(std::shared_ptr<RecordTable> t, FieldDefs fields);
+    // The provider's rows through the broker, and the packet's definitions.
+    std::pair<std::shared_ptr<RecordTable>, FieldDefs> fetch();
 
     // ---- order and search (DataSetSearch.cpp)
     void resolveSort();

@@ -28,6 +28,18 @@ public:
     // `params`. commandText is used by providers that run client SQL.
     virtual DataPacket open(const QString &providerName, Params &params, const QString &commandText) = 0;
 
+    // The same rows in the CBOR form of a packet (DataPacket::toCbor), for
+    // brokers that receive them so: a dataset opens by decoding them straight
+    // into its rows, with no packet in between (much less memory and time
+    // for big results). A null array, the default, makes it call open().
+    virtual QByteArray openCbor(const QString &providerName, Params &params, const QString &commandText)
+    {
+        Q_UNUSED(providerName);
+        Q_UNUSED(params);
+        Q_UNUSED(commandText);
+        return {};
+    }
+
     // Parameter definitions of the provider's command.
     virtual Params fetchParams(const QString &providerName, const QString &commandText) = 0;
 

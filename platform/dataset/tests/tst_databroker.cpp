@@ -14,6 +14,7 @@ public:
     std::vector<ReconcileError> errorsToReturn;
     QString lastProvider, lastCommand;
     Params lastParams;
+    bool sendsCbor = false; // rows in their wire form, as the remote layer receives them
 
     DataPacket open(const QString &provider, Params &params, const QString &commandText) override
     {
@@ -23,6 +24,13 @@ public:
         if (Param *out = params.findParam(u"total"))
             out->value = int(table.rows.size());
         return table;
+    }
+
+    QByteArray openCbor(const QString &provider, Params &params, const QString &commandText) override
+    {
+        if (!sendsCbor)
+            return {};
+        return open(provider, params, commandText).toCbor();
     }
 
     Params fetchParams(const QString &, const QString &) override
@@ -65,9 +73,18 @@ class TestDataBroker : public QObject
     Q_OBJECT
 
 private slots:
+    void opensThroughTheProvider_data()
+    {
+        QTest::addColumn<bool>("cbor");
+        QTest::newRow("packet") << false;
+        QTest::newRow("cbor") << true;
+    }
+
     void opensThroughTheProvider()
     {
+        QFETCH(bool, cbor);
         FakeBroker broker;
+        broker.sendsCbor = cbor;
         broker.table = companies();
         ClientDataSet ds;
         ds.setBroker(&broker);
@@ -82,6 +99,7 @@ private slots:
         QCOMPARE(ds.params().paramByName(u"total").value.toInt(), 2); // out parameters come back
         QCOMPARE(ds.recordCount(), 2);
         QCOMPARE(ds.fieldByName(u"empr_nm_empresa")->asString(), QStringLiteral("Alfa"));
+        QVERIFY(ds.fieldByName(u"empr_nr_codigo")->def().inKey()); // definitions come along
 
         ds.fetchParams();
         QCOMPARE(ds.params().count(), 1);
@@ -89,9 +107,13 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataSetError, ds.params().paramByName(u"nada"));
     }
 
+    void appliesAndReconciles_data() { opensThroughTheProvider_data(); }
+
     void appliesAndReconciles()
     {
+        QFETCH(bool, cbor);
         FakeBroker broker;
+        broker.sendsCbor = cbor;
         broker.table = companies();
         ClientDataSet ds;
         ds.setBroker(&broker);
