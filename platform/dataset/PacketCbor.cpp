@@ -4,8 +4,6 @@
 #include "platform/dataset/Decimal.h"
 #include "platform/dataset/PacketReading.h"
 
-#include <QBuffer>
-#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDateTime>
 
@@ -67,14 +65,119 @@ bool storedAs(const FieldDef &def, const QVariant &v)
 
 // ---------------------------------------------------------------- writing
 
+// The few CBOR items a packet needs, appended to one growing buffer (Qt's
+// stream writer goes through a device for every item).
+class CborOut
+{
+public:
+    CborOut() { m_buf.resize(1 << 16); }
+
+    QByteArray take()
+    {
+        m_buf.resize(qsizetype(m_size));
+        return std::move(m_buf);
+    }
+
+    void startArray(size_t n) { head(4, n); }
+    void endArray() {}
+    void appendNull() { byte(0xf6); }
+    void append(bool b) { byte(b ? 0xf5 : 0xf4); }
+    void append(int v) { append(qint64(v)); }
+    void append(qint64 v)
+    {
+        if (v >= 0)
+            head(0, uint64_t(v));
+        else
+            head(1, uint64_t(-1 - v));
+    }
+    void append(QCborTag tag) { head(6, uint64_t(tag)); }
+    void append(double d)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        ensure(9);
+        byte(0xfb);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            m_buf.data()[m_size++] = char(bits >> shift);
+    }
+    void append(const QByteArray &b)
+    {
+        head(2, size_t(b.size()));
+        raw(b.constData(), size_t(b.size()));
+    }
+    void append(const QString &s)
+    {
+        const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+        const size_t n = size_t(s.size());
+        size_t ascii = 0;
+        while (ascii < n && u[ascii] < 0x80)
+            ++ascii;
+        if (ascii < n) {
+            const QByteArray utf8 = s.toUtf8();
+            head(3, size_t(utf8.size()));
+            raw(utf8.constData(), size_t(utf8.size()));
+            return;
+        }
+        head(3, n);
+        ensure(n);
+        char *p = m_buf.data() + m_size;
+        for (size_t i = 0; i < n; ++i)
+            p[i] = char(u[i]);
+        m_size += n;
+    }
+    void raw(const char *p, size_t n)
+    {
+        ensure(n);
+        std::memcpy(m_buf.data() + m_size, p, n);
+        m_size += n;
+    }
+
+private:
+    void ensure(size_t n)
+    {
+        if (m_size + n > size_t(m_buf.size()))
+            m_buf.resize(qsizetype(std::max(m_size + n, size_t(m_buf.size()) * 2)));
+    }
+
+    void byte(uint8_t b)
+    {
+        ensure(1);
+        m_buf.data()[m_size++] = char(b);
+    }
+
+    // Major type and argument in the shortest form.
+    void head(uint8_t major, uint64_t v)
+    {
+        ensure(9);
+        char *p = m_buf.data() + m_size;
+        const uint8_t m = uint8_t(major << 5);
+        int bytes;
+        if (v < 24) {
+            *p = char(m | v);
+            m_size += 1;
+            return;
+        }
+        if (v <= 0xff)
+            *p = char(m | 24), bytes = 1;
+        else if (v <= 0xffff)
+            *p = char(m | 25), bytes = 2;
+        else if (v <= 0xffffffffu)
+            *p = char(m | 26), bytes = 4;
+        else
+            *p = char(m | 27), bytes = 8;
+        for (int i = 0; i < bytes; ++i)
+            p[1 + i] = char(v >> (8 * (bytes - 1 - i)));
+        m_size += size_t(1 + bytes);
+    }
+
+    QByteArray m_buf;
+    size_t m_size = 0;
+};
+
 class Writer
 {
 public:
-    // Appends to `out` (QCborStreamWriter on a QByteArray would overwrite it).
-    explicit Writer(QByteArray *out) : buffer(out), w(&buffer)
-    {
-        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
-    }
+    QByteArray take() { return w.take(); }
 
     void packet(const DataPacket &p)
     {
@@ -216,14 +319,15 @@ public:
             w.append(dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay());
             return;
         }
-        default:
-            QCborValue::fromVariant(v).toCbor(w);
+        default: {
+            const QByteArray item = QCborValue::fromVariant(v).toCbor();
+            w.raw(item.constData(), size_t(item.size()));
             return;
+        }
         }
     }
 
-    QBuffer buffer;
-    QCborStreamWriter w;
+    CborOut w;
 };
 
 // ---------------------------------------------------------------- reading
@@ -608,10 +712,9 @@ private:
 
 QByteArray encode(const DataPacket &packet)
 {
-    QByteArray out;
-    Writer w(&out);
+    Writer w;
     w.packet(packet);
-    return out;
+    return w.take();
 }
 
 DataPacket decode(const QByteArray &bytes)

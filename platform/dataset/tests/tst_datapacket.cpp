@@ -6,6 +6,7 @@
 #include "PacketSamples.h"
 
 #include <QCborStreamWriter>
+#include <QCborValue>
 #include <QtTest>
 
 namespace {
@@ -145,6 +146,27 @@ private slots:
         QCOMPARE(p.rows[0].values[0].metaType().id(), QMetaType::QString);
         QCOMPARE(p.rows[0].values[0].toString(), s.toString());
         QCOMPARE(p.rows[0].values[1].toDouble(), f);
+    }
+
+    // Our CBOR writer gives what Qt itself writes for the same items
+    // (shortest heads, big-endian numbers), at every boundary of a head.
+    void cborIsWhatQtWrites()
+    {
+        DataPacket p = samplePacket();
+        DataPacket edges;
+        edges.fields = {FieldDef(QStringLiteral("n"), FieldType::LargeInt)};
+        for (qlonglong v : {0LL, 23LL, 24LL, 255LL, 256LL, 65535LL, 65536LL, 4294967295LL, 4294967296LL, -1LL, -24LL,
+                            -25LL, -256LL, -257LL, std::numeric_limits<qlonglong>::max(),
+                            std::numeric_limits<qlonglong>::min()})
+            edges.appendRow({v});
+        for (const DataPacket &packet : {p, edges}) {
+            const QByteArray bytes = packet.toCbor();
+            QCborParserError error;
+            const QCborValue value = QCborValue::fromCbor(bytes, &error);
+            QCOMPARE(error.error, QCborError::NoError);
+            QCOMPARE(value.toCbor(), bytes);
+            QVERIFY(DataPacket::fromCbor(bytes) == packet);
+        }
     }
 
     // Counts are checked against what is left before anything is reserved.
