@@ -1375,8 +1375,8 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
 static QByteArray packetBytes(const ClientDataSet &ds, const RecordTable *table, DataPacket::Format format)
 {
-    if (format == DataPacket::Format::Binary && table)
-        return PacketBinary::encode(*table); // straight from the rows
+    if (table) // straight from the rows
+        return format == DataPacket::Format::Binary ? PacketBinary::encode(*table) : tableToXml(*table);
     return format == DataPacket::Format::Xml ? ds.data().toXml() : ds.data().toBinary();
 }
 

@@ -236,9 +236,11 @@ void writeValues(XmlOut &w, const FieldDefs &defs, const std::vector<QVariant> &
             writeValue(w, defs[i], values[i]);
 }
 
+const char *const kStates[] = {"", " RowState=\"1\"", " RowState=\"2\"", " RowState=\"3\""};
+
 void writeRows(XmlOut &w, const FieldDefs &defs, const std::vector<PacketRow> &rows)
 {
-    static const char *states[] = {"", " RowState=\"1\"", " RowState=\"2\"", " RowState=\"3\""};
+    const auto &states = kStates;
     for (const PacketRow &r : rows) {
         w.raw("<ROW");
         w.raw(states[int(r.status) & 3]);
@@ -275,6 +277,60 @@ void writeRows(XmlOut &w, const FieldDefs &defs, const std::vector<PacketRow> &r
                 w.raw(">");
             }
             ++k;
+        }
+        w.raw("</ROW>");
+    }
+}
+
+// The same rows straight from a table's storage (what data() would give:
+// Data columns, live rows, every nested table).
+void writeCells(XmlOut &w, const FieldDefs &cols, const std::vector<int> &data, const QVariant *row)
+{
+    for (int c : data)
+        if (cols[size_t(c)].type != FieldType::DataSet && !row[c].isNull())
+            writeValue(w, cols[size_t(c)], row[c]);
+}
+
+void writeTableRows(XmlOut &w, const RecordTable &t)
+{
+    const FieldDefs &cols = *t.columns;
+    std::vector<int> data;
+    for (int c = 0; c < t.stride; ++c)
+        if (cols[size_t(c)].kind == FieldKind::Data)
+            data.push_back(c);
+    std::vector<QByteArray> detailNames;
+    for (int c : t.detailColumns) {
+        XmlOut tag;
+        tag.escaped(cols[size_t(c)].name);
+        detailNames.push_back(tag.take());
+    }
+    for (int rec : t.order) {
+        const RecordTable::Meta &m = t.meta[size_t(rec)];
+        if (m.dead)
+            continue;
+        w.raw("<ROW");
+        w.raw(kStates[int(m.status) & 3]);
+        writeCells(w, cols, data, t.row(rec));
+        const bool hasOriginal =
+            (m.status == RowStatus::Modified || m.status == RowStatus::Deleted) && m.original >= 0;
+        if (!hasOriginal && detailNames.empty()) {
+            w.raw("/>");
+            continue;
+        }
+        w.raw(">");
+        if (hasOriginal) {
+            w.raw("<ORIGINAL");
+            writeCells(w, cols, data, t.originals.data() + size_t(m.original) * size_t(t.stride));
+            w.raw("/>");
+        }
+        for (size_t k = 0; k < detailNames.size(); ++k) {
+            w.raw("<");
+            w.raw(detailNames[k]);
+            w.raw(">");
+            writeTableRows(w, *t.nested[size_t(rec) * detailNames.size() + k]);
+            w.raw("</");
+            w.raw(detailNames[k]);
+            w.raw(">");
         }
         w.raw("</ROW>");
     }
@@ -829,6 +885,18 @@ QByteArray packetToXml(const DataPacket &packet)
     writeFields(w, packet.fields);
     w.raw("</METADATA><ROWDATA>");
     writeRows(w, packet.fields, packet.rows);
+    w.raw("</ROWDATA></DATAPACKET>");
+    return w.take();
+}
+
+QByteArray tableToXml(const RecordTable &table)
+{
+    XmlOut w;
+    w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    w.raw("<DATAPACKET Version=\"2.0\"><METADATA>");
+    writeFields(w, dataFieldDefs(*table.columns));
+    w.raw("</METADATA><ROWDATA>");
+    writeTableRows(w, table);
     w.raw("</ROWDATA></DATAPACKET>");
     return w.take();
 }

@@ -457,6 +457,8 @@ private slots:
             QBuffer buffer;
             buffer.open(QIODevice::ReadWrite);
             ds.saveToStream(buffer, format);
+            // written straight from the rows: the same bytes as from a packet
+            QCOMPARE(buffer.data(), format == DataPacket::Format::Xml ? ds.data().toXml() : ds.data().toBinary());
             buffer.seek(0);
             ClientDataSet back;
             back.loadFromStream(buffer);
