@@ -1373,11 +1373,18 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
 // ---------------------------------------------------------------- packets
 
-static QByteArray packetBytes(const ClientDataSet &ds, const RecordTable *table, DataPacket::Format format)
+// Straight from the rows, in pieces, when there are rows.
+static void writePacket(const ClientDataSet &ds, const RecordTable *table, DataPacket::Format format,
+                        QIODevice &out)
 {
-    if (table) // straight from the rows
-        return format == DataPacket::Format::Binary ? PacketBinary::encode(*table) : tableToXml(*table);
-    return format == DataPacket::Format::Xml ? ds.data().toXml() : ds.data().toBinary();
+    if (table) {
+        if (format == DataPacket::Format::Binary)
+            PacketBinary::encode(*table, out);
+        else
+            tableToXml(*table, out);
+        return;
+    }
+    ds.data().save(out, format);
 }
 
 void ClientDataSet::saveToFile(const QString &path, DataPacket::Format format) const
@@ -1385,8 +1392,13 @@ void ClientDataSet::saveToFile(const QString &path, DataPacket::Format format) c
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
-    QByteArray bytes = packetBytes(*this, d->table, format);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    bool written = true;
+    try {
+        writePacket(*this, d->table, format, file);
+    } catch (const DataSetError &) {
+        written = false; // the file is left as it was
+    }
+    if (!written || !file.commit())
         fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }
 
@@ -1400,9 +1412,7 @@ void ClientDataSet::loadFromFile(const QString &path)
 
 void ClientDataSet::saveToStream(QIODevice &device, DataPacket::Format format) const
 {
-    QByteArray bytes = packetBytes(*this, d->table, format);
-    if (device.write(bytes) != bytes.size())
-        fail(QStringLiteral("Não foi possível gravar os dados: %1").arg(device.errorString()));
+    writePacket(*this, d->table, format, device);
 }
 
 void ClientDataSet::loadFromStream(QIODevice &device)

@@ -6,6 +6,7 @@
 #include "platform/dataset/RecordTable.h"
 
 #include <QCborValue>
+#include <QIODevice>
 #include <QDateTime>
 
 #include <cstring>
@@ -35,17 +36,26 @@ int decimalScale(const FieldDef &def)
 class Writer
 {
 public:
-    Writer()
+    // With a sink, the bytes go out in pieces of a megabyte (a file is
+    // written without the whole packet in memory); without, take() has them.
+    explicit Writer(QIODevice *sink = nullptr) : m_sink(sink)
     {
-        m_buf.reserve(1 << 16);
-        m_buf.append(kMagic, 4);
-        m_buf.append(char(Version));
+        m_buf.resize(sink ? 1 << 20 : 1 << 16);
+        std::memcpy(m_buf.data(), kMagic, 4);
+        m_buf.data()[4] = char(Version);
     }
 
     QByteArray take()
     {
-        m_buf.resize(m_size);
+        m_buf.resize(qsizetype(m_size));
         return std::move(m_buf);
+    }
+
+    void flush()
+    {
+        if (m_size && m_sink->write(m_buf.constData(), qint64(m_size)) != qint64(m_size))
+            throw DataSetError(QStringLiteral("Não foi possível gravar os dados: %1").arg(m_sink->errorString()));
+        m_size = 0;
     }
 
     void fields(const FieldDefs &defs)
@@ -139,8 +149,14 @@ private:
 
     void ensure(size_t n)
     {
-        if (m_size + n > size_t(m_buf.size()))
-            m_buf.resize(qsizetype(std::max(m_size + n, size_t(m_buf.size()) * 2)));
+        if (m_size + n <= size_t(m_buf.size()))
+            return;
+        if (m_sink) {
+            flush();
+            if (n <= size_t(m_buf.size()))
+                return;
+        }
+        m_buf.resize(qsizetype(std::max(m_size + n, size_t(m_buf.size()) * 2)));
     }
 
     void byte(uint8_t b)
@@ -289,6 +305,7 @@ private:
         value(def, toFieldValue(def, v));
     }
 
+    QIODevice *m_sink;
     QByteArray m_buf;
     size_t m_size = 5;
 };
@@ -590,6 +607,14 @@ QByteArray encode(const RecordTable &table)
     w.fields(dataFieldDefs(*table.columns));
     w.tableRows(table);
     return w.take();
+}
+
+void encode(const RecordTable &table, QIODevice &out)
+{
+    Writer w(&out);
+    w.fields(dataFieldDefs(*table.columns));
+    w.tableRows(table);
+    w.flush();
 }
 
 DataPacket decode(const QByteArray &bytes)

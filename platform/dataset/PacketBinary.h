@@ -17,6 +17,7 @@ constexpr uint8_t Version = 1;
 bool isBinary(const QByteArray &bytes);
 QByteArray encode(const DataPacket &packet);
 QByteArray encode(const RecordTable &table);
+void encode(const RecordTable &table, QIODevice &out); // throws DataSetError when a write fails
 DataPacket decode(const QByteArray &bytes);                      // throws DataSetError
 std::unique_ptr<RecordTable> decodeTable(const QByteArray &bytes); // throws DataSetError
 

@@ -5,6 +5,8 @@
 #include "platform/dataset/PacketReading.h"
 #include "platform/dataset/RecordTable.h"
 
+#include <QIODevice>
+
 #include <charconv>
 #include <cstring>
 
@@ -28,12 +30,21 @@ constexpr qint64 kMsPerDay = 86400000;
 class XmlOut
 {
 public:
-    XmlOut() { m_out.resize(1 << 16); }
+    // With a sink, the text goes out in pieces of a megabyte; without,
+    // take() has it.
+    explicit XmlOut(QIODevice *sink = nullptr) : m_sink(sink) { m_out.resize(sink ? 1 << 20 : 1 << 16); }
 
     QByteArray take()
     {
         m_out.resize(qsizetype(m_size));
         return std::move(m_out);
+    }
+
+    void flush()
+    {
+        if (m_size && m_sink->write(m_out.constData(), qint64(m_size)) != qint64(m_size))
+            throw DataSetError(QStringLiteral("Não foi possível gravar os dados: %1").arg(m_sink->errorString()));
+        m_size = 0;
     }
 
     void raw(const char *s) { put(s, std::strlen(s)); }
@@ -114,8 +125,14 @@ public:
 private:
     void ensure(size_t n)
     {
-        if (m_size + n > size_t(m_out.size()))
-            m_out.resize(qsizetype(std::max(m_size + n, size_t(m_out.size()) * 2)));
+        if (m_size + n <= size_t(m_out.size()))
+            return;
+        if (m_sink) {
+            flush();
+            if (n <= size_t(m_out.size()))
+                return;
+        }
+        m_out.resize(qsizetype(std::max(m_size + n, size_t(m_out.size()) * 2)));
     }
 
     void put(const char *s, size_t n)
@@ -125,6 +142,7 @@ private:
         m_size += n;
     }
 
+    QIODevice *m_sink;
     QByteArray m_out;
     size_t m_size = 0;
 };
@@ -889,16 +907,16 @@ QByteArray packetToXml(const DataPacket &packet)
     return w.take();
 }
 
-QByteArray tableToXml(const RecordTable &table)
+void tableToXml(const RecordTable &table, QIODevice &out)
 {
-    XmlOut w;
+    XmlOut w(&out);
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
     w.raw("<DATAPACKET Version=\"2.0\"><METADATA>");
     writeFields(w, dataFieldDefs(*table.columns));
     w.raw("</METADATA><ROWDATA>");
     writeTableRows(w, table);
     w.raw("</ROWDATA></DATAPACKET>");
-    return w.take();
+    w.flush();
 }
 
 DataPacket packetFromXml(const QByteArray &xml)

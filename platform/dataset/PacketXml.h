@@ -12,9 +12,10 @@ QByteArray packetToXml(const DataPacket &packet);
 DataPacket packetFromXml(const QByteArray &xml); // throws DataSetError
 
 struct RecordTable;
-// The rows of a table written straight from its storage: the same bytes as
-// packetToXml of the table's data().
-QByteArray tableToXml(const RecordTable &table);
+// The rows of a table written straight from its storage to `out`: the same
+// bytes as packetToXml of the table's data(). Throws DataSetError when a
+// write fails.
+void tableToXml(const RecordTable &table, QIODevice &out);
 // The rows straight into a table (its columns: the packet's fields); null
 // when a field is not a Data field (the packet has to go through
 // packetFromXml). Throws DataSetError.

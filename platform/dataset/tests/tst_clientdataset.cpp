@@ -509,6 +509,37 @@ private slots:
         QCOMPARE(ds.fieldByName(u"descricao")->asString(), QStringLiteral("apagada"));
     }
 
+    // Files are written in pieces: a value bigger than a piece still comes
+    // back whole, and a device that refuses the bytes is an error.
+    void packetsAreWrittenInPieces_data() { changeLogWithoutOriginalsLoads_data(); }
+
+    void packetsAreWrittenInPieces()
+    {
+        QFETCH(int, format);
+        ClientDataSet ds;
+        ds.fieldDefs() = {FieldDef(QStringLiteral("codigo"), FieldType::Integer),
+                          FieldDef(QStringLiteral("texto"), FieldType::Memo)};
+        ds.createDataSet();
+        const QString big = QString(700000, QChar(0x0161)) + QStringLiteral("<fim>"); // beyond Latin-1: two bytes each
+        for (int i = 0; i < 3; ++i)
+            ds.appendRecord({i, i == 1 ? big : QStringLiteral("linha %1").arg(i)});
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        ds.saveToStream(buffer, DataPacket::Format(format));
+        QVERIFY(buffer.size() > 1 << 20); // more than one piece
+        buffer.seek(0);
+        ClientDataSet back;
+        back.loadFromStream(buffer);
+        QVERIFY(back.data() == ds.data());
+
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.saveToStream(readOnly, DataPacket::Format(format)));
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(DataSetError, ds.saveToFile(dir.filePath(QStringLiteral("nada/x.dat")),
+                                                              DataPacket::Format(format)));
+    }
+
     void clonesShareRows()
     {
         ClientDataSet ds;
