@@ -9,6 +9,10 @@
 
 int main(int argc, char* argv[])
 {
+  // Loading a table converts every timestamp through the C library's local
+  // time, which reads the zone file again on each call unless TZ names it.
+  if (!qEnvironmentVariableIsSet("TZ"))
+    qputenv("TZ", ":/etc/localtime");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZELM - Orçamento do Estado de Tarvena"));
   QApplication::setApplicationDisplayName(QStringLiteral("ZELM - Orçamento do Estado de Tarvena"));

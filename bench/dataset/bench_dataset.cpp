@@ -83,7 +83,10 @@ public:
     QByteArray openCbor(const QString &, Params &, const QString &) override { return cbor; }
     Params fetchParams(const QString &, const QString &) override { return {}; }
     void execute(const QString &, Params &, const QString &) override {}
-    std::vector<ReconcileError> applyUpdates(const QString &, const DataPacket &, int) override { return {}; }
+    std::vector<ReconcileError> applyUpdates(const QString &, const DataPacket &, int, const QString &) override
+    {
+        return {};
+    }
 };
 
 bool allOk = true;

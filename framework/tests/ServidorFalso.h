@@ -76,7 +76,8 @@ public:
     Params fetchParams(const QString &, const QString &) override { return {}; }
     void execute(const QString &, Params &, const QString &) override {}
 
-    std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta, int) override
+    std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta, int,
+                                             const QString &) override
     {
         chamadas << "apply " + providerName;
         deltas << delta;

@@ -1356,7 +1356,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         fail(QStringLiteral("%1 não tem provedor de dados.").arg(objectName()));
     if (changeCount() == 0)
         return 0;
-    std::vector<ReconcileError> errors = d->broker->applyUpdates(d->providerName, delta(), maxErrors);
+    std::vector<ReconcileError> errors = d->broker->applyUpdates(d->providerName, delta(), maxErrors, d->commandText);
     if (errors.empty()) {
         mergeChangeLog();
         return 0;

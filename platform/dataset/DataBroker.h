@@ -47,7 +47,8 @@ public:
     virtual void execute(const QString &providerName, Params &params, const QString &commandText) = 0;
 
     // Applies a delta; returns the rows that failed (at most maxErrors
-    // before the server stops; maxErrors < 0 means no limit).
+    // before the server stops; maxErrors < 0 means no limit). commandText is
+    // the SELECT the rows came from, for providers that run client SQL.
     virtual std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta,
-                                                     int maxErrors) = 0;
+                                                     int maxErrors, const QString &commandText) = 0;
 };

@@ -24,12 +24,12 @@ public:
     DataPacket open(const QString &providerName, Params &params, const QString &commandText) override;
     Params fetchParams(const QString &providerName, const QString &commandText) override;
     void execute(const QString &providerName, Params &params, const QString &commandText) override;
-    std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta,
-                                             int maxErrors) override;
     // An apply through the generic provider names the SELECT its rows came
     // from: its one table is what the server writes.
     std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta, int maxErrors,
-                                             const QString &commandText);
+                                             const QString &commandText) override;
+    std::vector<ReconcileError> applyUpdates(const QString &providerName, const DataPacket &delta,
+                                             int maxErrors);
 
     // Rows affected by the last execute.
     int lastRowsAffected() const { return m_rowsAffected; }

@@ -767,6 +767,19 @@ private slots:
         QCOMPARE(read.rows.size(), size_t(1));
         QCOMPARE(read.rows[0].values[updated].toDateTime(), when.addDays(1));
 
+        // A client dataset over the generic provider saves its own edits.
+        ClientDataSet grid;
+        grid.setBroker(&c.broker);
+        grid.setProviderName(QStringLiteral("dspSQL"));
+        grid.setCommandText(select);
+        grid.open();
+        grid.edit();
+        grid.fieldByName(u"ATUA_DT_ATUALIZACAO")->setValue(when.addDays(2));
+        grid.post();
+        QCOMPARE(grid.applyUpdates(0), 0);
+        read = openProvider(c, QStringLiteral("dspSQL"), {}, select);
+        QCOMPARE(read.rows[0].values[updated].toDateTime(), when.addDays(2));
+
         // A key the client flags is what the WHERE uses, even without the
         // primary key among the columns read.
         const QString partial = QStringLiteral("SELECT atua_nr_versao, atua_dt_versao FROM tb_atualizacao");

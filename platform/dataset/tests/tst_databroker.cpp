@@ -47,9 +47,11 @@ public:
         lastParams = params;
     }
 
-    std::vector<ReconcileError> applyUpdates(const QString &provider, const DataPacket &delta, int) override
+    std::vector<ReconcileError> applyUpdates(const QString &provider, const DataPacket &delta, int,
+                                             const QString &commandText) override
     {
         lastProvider = provider;
+        lastCommand = commandText;
         applied.push_back(delta);
         return errorsToReturn;
     }
@@ -118,6 +120,7 @@ private slots:
         ClientDataSet ds;
         ds.setBroker(&broker);
         ds.setProviderName(QStringLiteral("dspEmpresa"));
+        ds.setCommandText(QStringLiteral("SELECT * FROM tb_empresa"));
         ds.open();
         QCOMPARE(ds.applyUpdates(0), 0);
         QVERIFY(broker.applied.empty()); // nothing to send
@@ -142,7 +145,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataSetError, ds.refresh()); // pending changes
 
         broker.errorsToReturn.clear();
+        broker.lastCommand.clear();
         QCOMPARE(ds.applyUpdates(0), 0);
+        // a generic provider writes to the table of the SELECT the rows came from
+        QCOMPARE(broker.lastCommand, QStringLiteral("SELECT * FROM tb_empresa"));
         QCOMPARE(ds.changeCount(), 0);
         const DataPacket &delta = broker.applied.back();
         QCOMPARE(delta.rows.size(), size_t(2));
