@@ -1,5 +1,6 @@
 #include "platform/remote/ProviderConnection.h"
 
+#include "platform/dataset/DataSetError.h"
 #include "platform/remote/Protocol.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteError.h"
@@ -39,6 +40,16 @@ DataPacket ProviderConnection::open(const QString &providerName, Params &params,
     const QCborMap answer = requireConnection().request(request);
     // The server built it: no need to check the document twice.
     return packetFromWire(answer.value(Protocol::Key::Packet), true);
+}
+
+QByteArray ProviderConnection::openCbor(const QString &providerName, Params &params, const QString &commandText)
+{
+    QCborMap request = providerRequest(Protocol::Op::Open, providerName, commandText);
+    request.insert(Protocol::Key::Params, paramsToWire(params));
+    const QCborValue packet = requireConnection().request(request).value(Protocol::Key::Packet);
+    if (!packet.isByteArray())
+        throw DataSetError(QStringLiteral("Pacote de dados ausente na mensagem."));
+    return packet.toByteArray();
 }
 
 Params ProviderConnection::fetchParams(const QString &providerName, const QString &commandText)

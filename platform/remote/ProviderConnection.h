@@ -25,6 +25,8 @@ public:
 
     // Throws RemoteError.
     DataPacket open(const QString &providerName, Params &params, const QString &commandText);
+    // The same rows as the CBOR bytes of their packet, as the server sent them.
+    QByteArray openCbor(const QString &providerName, Params &params, const QString &commandText);
     Params fetchParams(const QString &providerName, const QString &commandText);
     int execute(const QString &providerName, const Params &params, const QString &commandText);
 

@@ -30,6 +30,11 @@ DataPacket RemoteBroker::open(const QString &providerName, Params &params, const
     return provider().open(providerName, params, commandText);
 }
 
+QByteArray RemoteBroker::openCbor(const QString &providerName, Params &params, const QString &commandText)
+{
+    return provider().openCbor(providerName, params, commandText);
+}
+
 Params RemoteBroker::fetchParams(const QString &providerName, const QString &commandText)
 {
     return provider().fetchParams(providerName, commandText);

@@ -22,6 +22,8 @@ public:
     void setConnected(bool value);
 
     DataPacket open(const QString &providerName, Params &params, const QString &commandText) override;
+    // Datasets decode the server's packet bytes straight into their rows.
+    QByteArray openCbor(const QString &providerName, Params &params, const QString &commandText) override;
     Params fetchParams(const QString &providerName, const QString &commandText) override;
     void execute(const QString &providerName, Params &params, const QString &commandText) override;
     // An apply through the generic provider names the SELECT its rows came
