@@ -51,25 +51,12 @@ const QList<Operador> &OperadoresNumericos()
 
 bool CampoDeTexto(const Field *f)
 {
-    return f && (f->dataType() == FieldType::String || f->dataType() == FieldType::FixedChar
-                 || f->dataType() == FieldType::Memo);
+    return f && f->def().isString();
 }
 
 bool CampoNumerico(const Field *f)
 {
-    switch (f->dataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::LargeInt:
-    case FieldType::AutoInc:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::BCD:
-    case FieldType::FMTBCD:
-        return true;
-    default:
-        return false;
-    }
+    return f->def().isNumeric();
 }
 
 } // namespace

@@ -13,15 +13,7 @@ namespace {
 
 bool TipoInteiro(const Field *f)
 {
-    switch (f->dataType()) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::AutoInc:
-    case FieldType::LargeInt:
-        return true;
-    default:
-        return false;
-    }
+    return f->def().isInteger();
 }
 
 struct Mudando

@@ -77,20 +77,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         out = f->text();
         break;
     case Qt::TextAlignmentRole:
-        switch (f->dataType()) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-        case FieldType::AutoInc:
-        case FieldType::Float:
-        case FieldType::Currency:
-        case FieldType::BCD:
-        case FieldType::FMTBCD:
-            out = int(Qt::AlignRight | Qt::AlignVCenter);
-            break;
-        default:
-            out = int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        out = int((f->def().isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         break;
     case Qt::UserRole:
         out = f->value();

@@ -94,6 +94,12 @@ struct FieldDef
     {
         return type == FieldType::String || type == FieldType::FixedChar || type == FieldType::Memo;
     }
+    bool isInteger() const
+    {
+        return type == FieldType::SmallInt || type == FieldType::Integer || type == FieldType::LargeInt
+            || type == FieldType::AutoInc;
+    }
+    bool isNumeric() const { return isInteger() || isDecimal() || type == FieldType::Float; }
 
     bool operator==(const FieldDef &o) const = default;
 };

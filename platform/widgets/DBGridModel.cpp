@@ -117,10 +117,7 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
         return {};
     }
     case Qt::TextAlignmentRole:
-        if (f->isDecimal() || f->dataType() == FieldType::Float || f->dataType() == FieldType::Integer
-            || f->dataType() == FieldType::SmallInt || f->dataType() == FieldType::LargeInt)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return int((f->def().isNumeric() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:
         return {};
     }
