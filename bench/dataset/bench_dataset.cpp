@@ -209,6 +209,25 @@ int main(int argc, char **argv)
         report(label, load, "read the file into memory", read, 3);
         if (back.recordCount() != kRows)
             std::printf("loaded %d rows\n", back.recordCount());
+        // A loaded row is decoded when first read: what reading them all
+        // the first time costs (no target of its own).
+        auto readEvery = [](ClientDataSet &d) {
+            size_t nulls = 0;
+            for (int r = 0; r < d.recordCount(); ++r)
+                for (int f = 0; f < d.fieldCount(); ++f)
+                    nulls += d.valueAt(r, f).isNull();
+            return nulls;
+        };
+        t.start();
+        const size_t nullsLoaded = readEvery(back);
+        double firstRead = ms(t);
+        t.start();
+        const size_t nullsBuilt = readEvery(ds);
+        double read2 = ms(t);
+        std::snprintf(label, sizeof label, "first read of every %s row", xml ? "XML" : "binary");
+        report(label, firstRead, "reading rows built in memory", read2, 0);
+        if (nullsLoaded != nullsBuilt)
+            std::printf("read %zu nulls, expected %zu\n", nullsLoaded, nullsBuilt);
     }
     // what a client does with the rows a server sends (no target of its own)
     {

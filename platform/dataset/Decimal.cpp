@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -129,39 +130,77 @@ std::optional<Decimal> Decimal::fromLongDouble(long double value, int scale, Rou
     return Decimal(static_cast<int64_t>(whole), scale);
 }
 
-std::optional<Decimal> Decimal::parse(QStringView text, QChar separator)
+namespace {
+
+// Sign, digits and one separator between `p` and `end`, already trimmed.
+template <class Char>
+std::optional<Decimal> parseTrimmed(const Char *p, const Char *end, unsigned separator)
 {
-    text = text.trimmed();
-    if (text.isEmpty())
+    if (p == end)
         return std::nullopt;
-    qsizetype i = 0;
     bool negative = false;
-    if (text[0] == u'-' || text[0] == u'+') {
-        negative = text[0] == u'-';
-        ++i;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        ++p;
     }
+    uint64_t small = 0; // exact while below 10^18; wider numbers go on in 128 bits
     int128 units = 0;
+    bool wide = false;
     int scale = 0;
-    bool inFraction = false;
     bool anyDigit = false;
-    for (; i < text.size(); ++i) {
-        QChar c = text[i];
+    bool inFraction = false;
+    for (; p < end; ++p) {
+        const unsigned c = static_cast<std::make_unsigned_t<Char>>(*p);
         if (c == separator && !inFraction) {
             inFraction = true;
             continue;
         }
-        if (c < u'0' || c > u'9')
+        if (c < '0' || c > '9')
             return std::nullopt;
         anyDigit = true;
-        units = units * 10 + (c.unicode() - u'0');
-        if (inFraction && ++scale > MaxScale)
+        if (inFraction && ++scale > Decimal::MaxScale)
             return std::nullopt;
+        if (!wide && small < 1000000000000000000ull) {
+            small = small * 10 + (c - '0');
+            continue;
+        }
+        if (!wide) {
+            units = small;
+            wide = true;
+        }
+        units = units * 10 + (c - '0');
         if (!fits(units))
             return std::nullopt;
     }
     if (!anyDigit)
         return std::nullopt;
-    return Decimal(static_cast<int64_t>(negative ? -units : units), scale);
+    if (!wide)
+        units = small;
+    if (!fits(units))
+        return std::nullopt;
+    return Decimal::fromUnits(static_cast<int64_t>(negative ? -units : units), scale);
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(QStringView text, QChar separator)
+{
+    text = text.trimmed();
+    const char16_t *p = text.utf16();
+    return parseTrimmed(p, p + text.size(), separator.unicode());
+}
+
+std::optional<Decimal> Decimal::parse(std::string_view text, char separator)
+{
+    // The blanks QStringView::trimmed() takes off, in Latin-1.
+    auto blank = [](unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0d) || c == 0x85 || c == 0xa0; };
+    const char *p = text.data();
+    const char *end = p + text.size();
+    while (p < end && blank(uchar(*p)))
+        ++p;
+    while (end > p && blank(uchar(end[-1])))
+        --end;
+    return parseTrimmed(p, end, uchar(separator));
 }
 
 long double Decimal::toLongDouble() const

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // An exact decimal number: a signed 64-bit count of units of 10^-scale.
 // BCD, FMTBCD and currency fields hold their values this way so that money
@@ -37,6 +38,8 @@ public:
     // digits ("-12.525", "0,5" with ','). The scale is the number of
     // fraction digits written. Empty for anything else or on overflow.
     static std::optional<Decimal> parse(QStringView text, QChar separator = u'.');
+    // The same for Latin-1 or UTF-8 bytes (packets read from files).
+    static std::optional<Decimal> parse(std::string_view text, char separator = '.');
 
     int64_t units() const { return m_units; }
     int scale() const { return m_scale; }

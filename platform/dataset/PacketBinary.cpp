@@ -325,6 +325,18 @@ public:
         m_p += 5;
     }
 
+    // At the values of a row of a packet read before.
+    Reader(const QByteArray &bytes, size_t at)
+        : m_p(reinterpret_cast<const uint8_t *>(bytes.constData()) + at),
+          m_end(reinterpret_cast<const uint8_t *>(bytes.constData()) + bytes.size())
+    {
+    }
+
+    size_t offset(const QByteArray &bytes) const
+    {
+        return size_t(m_p - reinterpret_cast<const uint8_t *>(bytes.constData()));
+    }
+
     void finish() const
     {
         if (m_p != m_end)
@@ -387,6 +399,26 @@ public:
             }
         }
         return rows;
+    }
+
+    // Checks the rows of a level without nested datasets the way values()
+    // reads them, and notes where each row's values start. False, with
+    // nothing noted, when a row carries a change (it is read the full way).
+    bool scanRows(const QByteArray &bytes, const ReadLevel &level, std::vector<size_t> &at)
+    {
+        const FieldDefs &defs = *level.columns;
+        size_t n = count();
+        at.reserve(n);
+        for (size_t r = 0; r < n; ++r) {
+            if (status() != RowStatus::Unmodified) {
+                at.clear();
+                return false;
+            }
+            at.push_back(offset(bytes));
+            for (const FieldDef &def : defs)
+                skipValue(def);
+        }
+        return true;
     }
 
     // Rows straight into a table whose columns are the level's (all Data).
@@ -491,9 +523,10 @@ private:
         return s;
     }
 
-    QString text(uint8_t tag, TextPool *pool = nullptr)
+    // The bytes of a text (`n` of them), past which the reader moves.
+    const char *textBytes(uint8_t tag, size_t &n)
     {
-        size_t n = size_t(varint());
+        n = size_t(varint());
         if (tag == Other) {
             if (n > size_t(m_end - m_p) / 2)
                 corrupt("texto");
@@ -504,10 +537,72 @@ private:
         need(n);
         const char *p = reinterpret_cast<const char *>(m_p);
         m_p += n;
+        return p;
+    }
+
+    QString text(uint8_t tag, TextPool *pool = nullptr)
+    {
+        size_t n;
+        const char *p = textBytes(tag, n);
         const auto convert = tag == Plain ? latin1 : utf16;
         return pool ? pool->text(p, n, tag, convert) : convert(p, n);
     }
 
+    // Past a value, refusing what value() refuses.
+    void skipValue(const FieldDef &def)
+    {
+        uint8_t tag = byte();
+        if (tag == Null)
+            return;
+        if (tag == Generic) {
+            size_t n = size_t(varint());
+            need(n);
+            m_p += n;
+            return;
+        }
+        switch (def.type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+        case FieldType::LargeInt:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::DateTime:
+            varint();
+            return;
+        case FieldType::Boolean:
+            return;
+        case FieldType::Float:
+            need(8);
+            m_p += 8;
+            return;
+        case FieldType::Currency:
+        case FieldType::BCD:
+        case FieldType::FMTBCD:
+            if (tag == Other && byte() > Decimal::MaxScale)
+                corrupt("escala");
+            varint();
+            return;
+        case FieldType::String:
+        case FieldType::FixedChar:
+        case FieldType::Memo: {
+            size_t n;
+            textBytes(tag, n);
+            return;
+        }
+        case FieldType::Blob:
+        case FieldType::Graphic: {
+            size_t n = size_t(varint());
+            need(n);
+            m_p += n;
+            return;
+        }
+        default:
+            corrupt("valor");
+        }
+    }
+
+public:
     void values(ReadLevel &level, QVariant *out)
     {
         const FieldDefs &defs = *level.columns;
@@ -515,6 +610,8 @@ private:
             if (defs[i].type != FieldType::DataSet)
                 out[i] = value(defs[i], level.pools[i]);
     }
+
+private:
 
     QVariant value(const FieldDef &def, TextPool &pool)
     {
@@ -586,6 +683,25 @@ private:
     const uint8_t *m_end;
 };
 
+// The values of a table's rows left in the packet until read.
+class PackedRows final : public PackedValues
+{
+public:
+    PackedRows(QByteArray bytes, std::unique_ptr<ReadLevel> level) : m_bytes(std::move(bytes)), m_level(std::move(level))
+    {
+    }
+
+    void decode(size_t at, QVariant *row) override
+    {
+        Reader r(m_bytes, at);
+        r.values(*m_level, row);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::unique_ptr<ReadLevel> m_level;
+};
+
 } // namespace
 
 bool isBinary(const QByteArray &bytes)
@@ -635,9 +751,19 @@ std::unique_ptr<RecordTable> decodeTable(const QByteArray &bytes)
     for (const FieldDef &f : defs)
         if (f.kind != FieldKind::Data)
             corrupt("campo calculado");
-    ReadLevel level(std::move(defs));
-    auto t = std::make_unique<RecordTable>(level.columns);
-    r.tableRows(*t, level);
+    auto level = std::make_unique<ReadLevel>(std::move(defs));
+    auto t = std::make_unique<RecordTable>(level->columns);
+    if (level->detailColumns.empty()) {
+        Reader scan = r;
+        std::vector<size_t> at;
+        if (scan.scanRows(bytes, *level, at)) {
+            scan.finish();
+            t->setPacked(std::make_unique<PackedRows>(bytes, std::move(level)), std::move(at));
+            t->touch();
+            return t;
+        }
+    }
+    r.tableRows(*t, *level);
     r.finish();
     return t;
 }

@@ -77,8 +77,10 @@ void TextPool::add(const char *p, size_t n, uint8_t kind, uint64_t h, const QStr
 ReadLevel::ReadLevel(FieldDefs defs) : columns(std::make_shared<FieldDefs>(std::move(defs)))
 {
     pools.resize(columns->size());
+    names.reserve(columns->size());
     for (size_t i = 0; i < columns->size(); ++i) {
         const FieldDef &f = (*columns)[i];
+        names.push_back(f.name.toUtf8());
         if (f.type != FieldType::DataSet)
             continue;
         detailColumns.push_back(int(i));

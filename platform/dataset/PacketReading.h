@@ -69,6 +69,7 @@ struct ReadLevel
 
     std::shared_ptr<FieldDefs> columns;
     std::vector<TextPool> pools;                     // one per column
+    std::vector<QByteArray> names;                   // UTF-8, one per column
     std::vector<int> detailColumns;                  // columns of type DataSet
     std::vector<std::unique_ptr<ReadLevel>> details; // one per detail column
 };

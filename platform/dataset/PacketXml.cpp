@@ -10,6 +10,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // A writer and a reader of our own for the data-packet XML: the packets are
 // large (a price base is hundreds of thousands of rows) and hold only
 // elements and attributes, so a plain scanner beats a general XML parser by
@@ -356,6 +360,23 @@ void writeTableRows(XmlOut &w, const RecordTable &t)
 
 // ================================================================ reading
 
+// Whether the `n` bytes at `a` and `b` are the same; names are short, and a
+// call to memcmp for each attribute costs more than comparing them here.
+bool sameBytes(const char *a, const char *b, size_t n)
+{
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    for (; n; ++a, ++b, --n)
+        if (*a != *b)
+            return false;
+    return true;
+}
+
 struct Attr
 {
     const char *name;
@@ -363,7 +384,71 @@ struct Attr
     const char *value;
     size_t valueLen;
     bool plain; // no references to resolve
+    int hint;   // the expected name it has (see XmlIn::expect), or -1
 };
+
+// Where the attribute value at `p` ends (its closing quote), null when it
+// does not; `amp` and `lt` tell whether a '&' or a '<' came before. Values
+// make most of a packet, so they are looked at sixteen bytes at a time.
+const char *valueEnd(const char *p, const char *end, char quote, bool &amp, bool &lt)
+{
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote);
+    const __m128i a = _mm_set1_epi8('&');
+    const __m128i l = _mm_set1_epi8('<');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const unsigned mq = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, q)));
+        const unsigned ma = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, a)));
+        const unsigned ml = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, l)));
+        if (mq) {
+            const unsigned before = (mq & (0u - mq)) - 1; // the bytes before the quote
+            amp = amp || (ma & before);
+            lt = lt || (ml & before);
+            return p + __builtin_ctz(mq);
+        }
+        amp = amp || ma;
+        lt = lt || ml;
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == quote)
+            return p;
+        amp = amp || *p == '&';
+        lt = lt || *p == '<';
+    }
+    return nullptr;
+}
+
+// Where the name at `p` ends: at a blank, '>', and '=' (attributes) or
+// '/' (elements); `end` when nothing ends it.
+template <char Other>
+const char *nameEnd(const char *p, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i sp = _mm_set1_epi8(' ');
+    const __m128i nl = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i other = _mm_set1_epi8(Other);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, sp), _mm_cmpeq_epi8(v, nl)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, other)));
+        if (const unsigned m = unsigned(_mm_movemask_epi8(hit)))
+            return p + __builtin_ctz(m);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == '>' || *p == Other)
+            return p;
+    return end;
+}
 
 class XmlIn
 {
@@ -374,6 +459,17 @@ public:
         if (m_end - m_p >= 3 && uint8_t(m_p[0]) == 0xEF && uint8_t(m_p[1]) == 0xBB && uint8_t(m_p[2]) == 0xBF)
             m_p += 3;
     }
+
+    // At a tag of a document read before.
+    XmlIn(const char *at, const char *end) : m_p(at), m_end(end) {}
+
+    const char *pos() const { return m_p; }
+
+    // Names the attributes of the next elements are expected to have, in
+    // this order (a row's columns): an attribute that has the next one is
+    // taken without looking for where its name ends.
+    void expect(const std::vector<QByteArray> *names) { m_hints = names; }
+    const std::vector<QByteArray> *expected() const { return m_hints; }
 
     // Next tag after text, comments and declarations. Returns false at the
     // end of input. Fills name, attributes and whether it closes or is empty.
@@ -403,13 +499,13 @@ public:
         if (closing)
             ++m_p;
         name = m_p;
-        while (m_p < m_end && !isSpace(*m_p) && *m_p != '>' && *m_p != '/')
-            ++m_p;
+        m_p = nameEnd<'/'>(m_p, m_end);
         nameLen = size_t(m_p - name);
         if (nameLen == 0)
             corrupt(QStringLiteral("nome de elemento"));
         attrs.clear();
         empty = false;
+        size_t hint = 0;
         for (;;) {
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
@@ -428,8 +524,20 @@ public:
             }
             Attr a;
             a.name = m_p;
-            while (m_p < m_end && *m_p != '=' && !isSpace(*m_p) && *m_p != '>')
-                ++m_p;
+            a.hint = -1;
+            // The next expected name, or the one after it (a null value is left out).
+            for (size_t h = hint; m_hints && h < m_hints->size() && h < hint + 2 && a.hint < 0; ++h) {
+                const QByteArray &want = (*m_hints)[h];
+                const size_t n = size_t(want.size());
+                if (size_t(m_end - m_p) > n && sameBytes(m_p, want.constData(), n)
+                    && (m_p[n] == '=' || isSpace(m_p[n]))) {
+                    a.hint = int(h);
+                    hint = h + 1;
+                    m_p += n;
+                }
+            }
+            if (a.hint < 0)
+                m_p = nameEnd<'='>(m_p, m_end);
             a.nameLen = size_t(m_p - a.name);
             while (m_p < m_end && isSpace(*m_p))
                 ++m_p;
@@ -442,12 +550,13 @@ public:
                 corrupt(QStringLiteral("aspas esperadas"));
             char quote = *m_p++;
             a.value = m_p;
-            const char *end = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
+            bool amp = false, lt = false;
+            const char *end = valueEnd(m_p, m_end, quote, amp, lt);
             if (!end)
                 corrupt(QStringLiteral("atributo sem fim"));
             a.valueLen = size_t(end - m_p);
-            a.plain = !std::memchr(a.value, '&', a.valueLen);
-            if (std::memchr(a.value, '<', a.valueLen))
+            a.plain = !amp;
+            if (lt)
                 corrupt(QStringLiteral("'<' em atributo"));
             m_p = end + 1;
             attrs.push_back(a);
@@ -482,6 +591,16 @@ public:
         return s;
     }
 
+    // Refuses what text() would refuse, without making the text.
+    static void check(const Attr &a)
+    {
+        const char *p = a.value;
+        const char *end = p + a.valueLen;
+        char32_t c;
+        while ((p = static_cast<const char *>(std::memchr(p, '&', size_t(end - p)))))
+            p = reference(p, end, c);
+    }
+
     static QByteArray bytes(const Attr &a)
     {
         if (a.plain)
@@ -496,6 +615,8 @@ public:
     std::vector<Attr> attrs;
 
 private:
+    const std::vector<QByteArray> *m_hints = nullptr;
+
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     bool startsWith(const char *s) const
@@ -514,6 +635,36 @@ private:
         m_p += n;
     }
 
+    // The character of the reference at `p` ('&'); returns what follows it.
+    static const char *reference(const char *p, const char *end, char32_t &c)
+    {
+        const char *semi = static_cast<const char *>(std::memchr(p, ';', size_t(end - p)));
+        if (!semi)
+            corrupt(QStringLiteral("referência sem ';'"));
+        std::string_view ref(p + 1, size_t(semi - p - 1));
+        if (ref == "amp")
+            c = '&';
+        else if (ref == "lt")
+            c = '<';
+        else if (ref == "gt")
+            c = '>';
+        else if (ref == "quot")
+            c = '"';
+        else if (ref == "apos")
+            c = '\'';
+        else if (ref.size() > 1 && ref[0] == '#') {
+            bool hex = ref[1] == 'x' || ref[1] == 'X';
+            uint32_t code = 0;
+            auto r = std::from_chars(ref.data() + (hex ? 2 : 1), ref.data() + ref.size(), code, hex ? 16 : 10);
+            if (r.ec != std::errc() || r.ptr != ref.data() + ref.size() || code > 0x10FFFF)
+                corrupt(QStringLiteral("referência de caractere"));
+            c = code;
+        } else {
+            corrupt(QStringLiteral("entidade desconhecida"));
+        }
+        return semi + 1;
+    }
+
     static QString resolve(const char *p, size_t n)
     {
         QString out;
@@ -530,32 +681,9 @@ private:
                 start = ++p;
                 continue;
             }
-            const char *semi = static_cast<const char *>(std::memchr(p, ';', size_t(end - p)));
-            if (!semi)
-                corrupt(QStringLiteral("referência sem ';'"));
-            std::string_view ref(p + 1, size_t(semi - p - 1));
-            if (ref == "amp")
-                out += u'&';
-            else if (ref == "lt")
-                out += u'<';
-            else if (ref == "gt")
-                out += u'>';
-            else if (ref == "quot")
-                out += u'"';
-            else if (ref == "apos")
-                out += u'\'';
-            else if (ref.size() > 1 && ref[0] == '#') {
-                bool hex = ref[1] == 'x' || ref[1] == 'X';
-                uint32_t code = 0;
-                auto r = std::from_chars(ref.data() + (hex ? 2 : 1), ref.data() + ref.size(), code, hex ? 16 : 10);
-                if (r.ec != std::errc() || r.ptr != ref.data() + ref.size() || code > 0x10FFFF)
-                    corrupt(QStringLiteral("referência de caractere"));
-                char32_t c = code;
-                out += QString::fromUcs4(&c, 1);
-            } else {
-                corrupt(QStringLiteral("entidade desconhecida"));
-            }
-            start = p = semi + 1;
+            char32_t c = 0;
+            start = p = reference(p, end, c);
+            out += QString::fromUcs4(&c, 1);
         }
         out += QString::fromUtf8(start, qsizetype(p - start));
         return out;
@@ -602,10 +730,10 @@ bool parseDate(const char *p, size_t n, QDate &d)
     return d.isValid();
 }
 
-QVariant valueOf(const FieldDef &def, const Attr &a, TextPool &pool)
+// The value of an attribute into `out`; with `out` null, only checked.
+void valueOf(const FieldDef &def, const Attr &a, TextPool &pool, QVariant *out)
 {
     bool ok = true;
-    QVariant v;
     QByteArray resolved;
     const char *p = a.value;
     size_t n = a.valueLen;
@@ -620,101 +748,100 @@ QVariant valueOf(const FieldDef &def, const Attr &a, TextPool &pool)
     case FieldType::AutoInc: {
         qint64 i = 0;
         ok = parseInt(p, n, i) && i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
-        v = int(i);
+        if (out)
+            *out = int(i);
         break;
     }
     case FieldType::LargeInt: {
         qint64 i = 0;
         ok = parseInt(p, n, i);
-        v = qlonglong(i);
+        if (out)
+            *out = qlonglong(i);
         break;
     }
     case FieldType::Boolean: {
         std::string_view s(p, n);
         ok = s == "TRUE" || s == "FALSE" || s == "true" || s == "false";
-        v = s == "TRUE" || s == "true";
+        if (out)
+            *out = s == "TRUE" || s == "true";
         break;
     }
     case FieldType::Float: {
         double d = 0;
         auto r = std::from_chars(p, p + n, d);
         ok = r.ec == std::errc() && r.ptr == p + n;
-        v = d;
+        if (out)
+            *out = d;
         break;
     }
     case FieldType::Currency:
     case FieldType::BCD:
     case FieldType::FMTBCD: {
-        char16_t digits[64];
-        std::optional<Decimal> d;
-        if (n <= std::size(digits)) {
-            for (size_t i = 0; i < n; ++i)
-                digits[i] = uchar(p[i]);
-            d = Decimal::parse(QStringView(digits, qsizetype(n)));
-        } else {
-            d = Decimal::parse(QString::fromLatin1(p, qsizetype(n)));
-        }
+        std::optional<Decimal> d = Decimal::parse(std::string_view(p, n));
         ok = d.has_value();
-        if (ok)
-            v = QVariant::fromValue(*d);
+        if (ok && out)
+            *out = QVariant::fromValue(*d);
         break;
     }
     case FieldType::Blob:
     case FieldType::Graphic: {
         auto r = QByteArray::fromBase64Encoding(QByteArray(p, qsizetype(n)), QByteArray::AbortOnBase64DecodingErrors);
         ok = bool(r);
-        v = r.decoded;
+        if (out)
+            *out = r.decoded;
         break;
     }
     case FieldType::Date: {
         QDate d;
         ok = parseDate(p, n, d);
-        v = d;
+        if (out)
+            *out = d;
         break;
     }
     case FieldType::Time: {
         QTime t;
         ok = parseTime(p, n, t);
-        v = t;
+        if (out)
+            *out = t;
         break;
     }
     case FieldType::DateTime: {
         QDate d;
         QTime t;
         ok = n == 21 && p[8] == 'T' && parseDate(p, 8, d) && parseTime(p + 9, 12, t);
-        v = QDateTime(d, t);
+        if (out)
+            *out = QDateTime(d, t);
         break;
     }
     default:
-        v = a.plain ? pool.text(a.value, a.valueLen, 0, XmlIn::plainText) : XmlIn::text(a);
+        if (out)
+            *out = a.plain ? pool.text(a.value, a.valueLen, 0, XmlIn::plainText) : XmlIn::text(a);
+        else if (!a.plain)
+            XmlIn::check(a);
         break;
     }
     if (!ok)
         corrupt(QStringLiteral("valor '%1' do campo %2").arg(QString::fromUtf8(p, qsizetype(n)), def.name));
-    return v;
 }
 
 // Finds the field of an attribute: the same position as last time first.
-int fieldOf(const FieldDefs &defs, const Attr &a, int guess)
+int fieldOf(const ReadLevel &level, const Attr &a, int guess)
 {
     auto same = [&](size_t i) {
-        const QString &name = defs[i].name;
-        if (size_t(name.size()) != a.nameLen)
-            return false;
-        for (size_t k = 0; k < a.nameLen; ++k)
-            if (name[qsizetype(k)].unicode() != uchar(a.name[k]))
-                return false;
-        return true;
+        const QByteArray &name = level.names[i];
+        return size_t(name.size()) == a.nameLen && sameBytes(name.constData(), a.name, a.nameLen);
     };
-    if (guess >= 0 && size_t(guess) < defs.size() && same(size_t(guess)))
+    const size_t n = level.names.size();
+    if (guess >= 0 && size_t(guess) < n && same(size_t(guess)))
         return guess;
-    for (size_t i = 0; i < defs.size(); ++i)
+    for (size_t i = 0; i < n; ++i)
         if (same(i))
             return int(i);
-    return indexOfField(defs, QString::fromUtf8(a.name, qsizetype(a.nameLen)));
+    return indexOfField(*level.columns, QString::fromUtf8(a.name, qsizetype(a.nameLen)));
 }
 
-// The attributes of the current element into `out` (one cell a column).
+// The attributes of the current element into `out` (one cell a column);
+// with `out` null, only checked.
 void readValues(const XmlIn &x, ReadLevel &level, bool skipRowState, QVariant *out)
 {
     const FieldDefs &defs = *level.columns;
@@ -722,10 +849,10 @@ void readValues(const XmlIn &x, ReadLevel &level, bool skipRowState, QVariant *o
     for (const Attr &a : x.attrs) {
         if (skipRowState && a.nameLen == 8 && std::memcmp(a.name, "RowState", 8) == 0)
             continue;
-        int i = fieldOf(defs, a, guess);
+        int i = a.hint >= 0 && x.expected() == &level.names ? a.hint : fieldOf(level, a, guess);
         if (i < 0 || defs[size_t(i)].type == FieldType::DataSet)
             corrupt(QStringLiteral("atributo %1").arg(QString::fromUtf8(a.name, qsizetype(a.nameLen))));
-        out[i] = valueOf(defs[size_t(i)], a, level.pools[size_t(i)]);
+        valueOf(defs[size_t(i)], a, level.pools[size_t(i)], out ? out + i : nullptr);
         guess = i + 1;
     }
 }
@@ -811,7 +938,7 @@ void readRows(XmlIn &x, ReadLevel &level, Target &&target, int depth)
         corrupt(QStringLiteral("aninhamento"));
     const FieldDefs &defs = *level.columns;
     const size_t n = defs.size();
-    while (x.next()) {
+    while ((x.expect(&level.names), x.next())) {
         if (x.closing)
             return;
         if (!x.is("ROW"))
@@ -844,6 +971,49 @@ void readRows(XmlIn &x, ReadLevel &level, Target &&target, int depth)
     }
     corrupt(QStringLiteral("fim inesperado"));
 }
+
+// Checks the rows of a level without nested datasets up to their closing
+// tag the way readRows() reads them, and notes where each row starts.
+// False when a row carries a change (it is read the full way).
+bool scanRows(XmlIn &x, ReadLevel &level, const char *start, std::vector<size_t> &at)
+{
+    x.expect(&level.names);
+    for (;;) {
+        const size_t tag = size_t(x.pos() - start);
+        if (!x.next())
+            corrupt(QStringLiteral("fim inesperado"));
+        if (x.closing)
+            return true;
+        if (!x.is("ROW"))
+            corrupt(QStringLiteral("ROW esperado"));
+        int status = intAttr(x, "RowState", 0);
+        if (status < 0 || status > 3)
+            corrupt(QStringLiteral("RowState"));
+        if (status != 0 || !x.empty)
+            return false;
+        at.push_back(tag);
+        readValues(x, level, true, nullptr);
+    }
+}
+
+// The values of a table's rows left in the document until read.
+class PackedRows final : public PackedValues
+{
+public:
+    PackedRows(QByteArray xml, std::unique_ptr<ReadLevel> level) : m_xml(std::move(xml)), m_level(std::move(level)) {}
+
+    void decode(size_t at, QVariant *row) override
+    {
+        XmlIn x(m_xml.constData() + at, m_xml.constData() + m_xml.size());
+        x.expect(&m_level->names);
+        x.next();
+        readValues(x, *m_level, true, row);
+    }
+
+private:
+    QByteArray m_xml;
+    std::unique_ptr<ReadLevel> m_level;
+};
 
 // The whole document: the definitions, and at ROWDATA onRows(x, fields),
 // which reads the rows (x is past the ROWDATA tag; null when it is empty)
@@ -934,13 +1104,22 @@ DataPacket packetFromXml(const QByteArray &xml)
 std::unique_ptr<RecordTable> tableFromXml(const QByteArray &xml)
 {
     std::unique_ptr<RecordTable> table;
-    readDocument(xml, [&table](XmlIn *x, const FieldDefs &fields) {
+    readDocument(xml, [&table, &xml](XmlIn *x, const FieldDefs &fields) {
         if (!onlyDataFields(fields))
             return false;
-        ReadLevel level(fields);
-        table = std::make_unique<RecordTable>(level.columns);
+        auto level = std::make_unique<ReadLevel>(fields);
+        table = std::make_unique<RecordTable>(level->columns);
+        if (x && level->detailColumns.empty()) {
+            XmlIn scan = *x;
+            std::vector<size_t> at;
+            if (scanRows(scan, *level, xml.constData(), at)) {
+                *x = std::move(scan);
+                table->setPacked(std::make_unique<PackedRows>(xml, std::move(level)), std::move(at));
+                x = nullptr;
+            }
+        }
         if (x)
-            readRows(*x, level, TableTarget(*table), 0);
+            readRows(*x, *level, TableTarget(*table), 0);
         table->touch();
         return true;
     });

@@ -66,10 +66,48 @@ std::vector<std::unique_ptr<RecordTable>> RecordTable::newDetails()
     return out;
 }
 
+void RecordTable::setPacked(std::unique_ptr<PackedValues> values, std::vector<size_t> at)
+{
+    clear();
+    meta.resize(at.size());
+    order.resize(at.size());
+    for (size_t i = 0; i < at.size(); ++i)
+        order[i] = int(i);
+    m_packedLeft = at.size();
+    m_packedAt = std::move(at);
+    m_packed = m_packedLeft ? std::move(values) : nullptr;
+}
+
+void RecordTable::allocateCells()
+{
+    const size_t want = meta.size() * size_t(stride);
+    if (cells.size() < want)
+        cells.resize(want);
+}
+
+void RecordTable::unpackRecord(int rec)
+{
+    if (size_t(rec) >= m_packedAt.size()) // added after the load
+        return;
+    size_t &at = m_packedAt[size_t(rec)];
+    if (at == Unpacked)
+        return;
+    allocateCells();
+    const size_t from = at;
+    at = Unpacked;
+    m_packed->decode(from, cells.data() + size_t(rec) * size_t(stride));
+    if (--m_packedLeft == 0) { // every value decoded: the packet's bytes can go
+        m_packed.reset();
+        m_packedAt = {};
+    }
+}
+
 int RecordTable::add(std::vector<QVariant> &&values, std::vector<std::unique_ptr<RecordTable>> &&details, int at,
                      RowStatus status)
 {
     values.resize(size_t(stride));
+    if (m_packed)
+        allocateCells();
     int rec = recordCount();
     cells.insert(cells.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     meta.push_back(Meta());
@@ -215,6 +253,9 @@ void RecordTable::clear()
 {
     if (parent && changeCount())
         parent->addNestedChanged(-changeCount());
+    m_packed.reset();
+    m_packedAt = {};
+    m_packedLeft = 0;
     cells.clear();
     meta.clear();
     originals.clear();
@@ -232,6 +273,8 @@ void RecordTable::addColumns(const FieldDefs &extra)
     auto cols = std::make_shared<FieldDefs>(*columns);
     cols->insert(cols->end(), extra.begin(), extra.end());
     int newStride = int(cols->size());
+    if (m_packed)
+        allocateCells(); // packed values keep their columns: the new ones go after them
     auto widen = [&](Cells &v) {
         size_t n = stride ? v.size() / size_t(stride) : 0;
         Cells w(n * size_t(newStride));
@@ -340,6 +383,8 @@ void RecordTable::loadRows(Packet &&packet, bool keepLog)
     for (int c : detailColumns)
         detailDefs.push_back(std::make_shared<FieldDefs>((*columns)[size_t(c)].children));
 
+    if (m_packed)
+        allocateCells();
     const size_t rows = packet.rows.size();
     cells.reserve(cells.size() + rows * size_t(stride));
     meta.reserve(meta.size() + rows);

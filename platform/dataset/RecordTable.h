@@ -6,6 +6,17 @@
 #include <memory>
 #include <vector>
 
+// Values of loaded rows left in the bytes of their packet until a row is
+// first read: a price base of 200,000 rows opens at little more than the
+// cost of reading its file, and a grid decodes only the rows it shows.
+class PackedValues
+{
+public:
+    virtual ~PackedValues() = default;
+    // The values of the packet's row at `at` into `row` (one cell a column).
+    virtual void decode(size_t at, QVariant *row) = 0;
+};
+
 // The rows of one dataset level: the top rows of a dataset, or the nested
 // rows below one master row. Values sit in one flat vector, `stride` cells a
 // record; a record keeps its id for life (deleted and dead records stay in
@@ -38,8 +49,16 @@ struct RecordTable
 
     int recordCount() const { return int(meta.size()); }
     int detailCount() const { return int(detailColumns.size()); }
-    QVariant *row(int rec) { return cells.data() + size_t(rec) * size_t(stride); }
-    const QVariant *row(int rec) const { return cells.data() + size_t(rec) * size_t(stride); }
+    QVariant *row(int rec)
+    {
+        unpack(rec);
+        return cells.data() + size_t(rec) * size_t(stride);
+    }
+    const QVariant *row(int rec) const
+    {
+        unpack(rec);
+        return cells.data() + size_t(rec) * size_t(stride);
+    }
     bool visible(int rec) const { return !meta[size_t(rec)].dead && meta[size_t(rec)].status != RowStatus::Deleted; }
     RecordTable *detail(int rec, int k) { return nested[size_t(rec) * detailColumns.size() + size_t(k)].get(); }
     int changeCount() const { return changed + nestedChanged; }
@@ -58,6 +77,10 @@ struct RecordTable
     void cancelUpdates();
     void mergeChangeLog();
     void clear();
+    // Makes the table one unmodified record for each of `at`, whose values
+    // `values` holds (record i's at `at[i]`) until the record is first read.
+    void setPacked(std::unique_ptr<PackedValues> values, std::vector<size_t> at);
+    bool isPacked() const { return bool(m_packed); }
     // Adds columns (calculated fields of a dataset bound to this table).
     void addColumns(const FieldDefs &extra);
 
@@ -77,6 +100,22 @@ struct RecordTable
     void addNestedChanged(int d);
 
 private:
+    static constexpr size_t Unpacked = size_t(-1);
+    // Decoding a packed record changes nothing a reader can tell, so it is
+    // allowed through const access.
+    void unpack(int rec) const
+    {
+        if (m_packed) [[unlikely]]
+            const_cast<RecordTable *>(this)->unpackRecord(rec);
+    }
+    void unpackRecord(int rec);
+    // Storage for every record's cells (packed tables have none until read).
+    void allocateCells();
+
+    std::unique_ptr<PackedValues> m_packed;
+    std::vector<size_t> m_packedAt; // per record: where its values are, or Unpacked
+    size_t m_packedLeft = 0;
+
     template <class Packet>
     void loadRows(Packet &&packet, bool keepLog);
     void setStatus(int rec, RowStatus status);

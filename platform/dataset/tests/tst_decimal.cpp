@@ -84,6 +84,11 @@ private slots:
         QTest::newRow("too many places") << "0.1234567890123456789" << "." << false << "";
         QTest::newRow("too large") << "99999999999999999999" << "." << false << "";
         QTest::newRow("int64 max") << "9223372036854775807" << "." << true << "9223372036854775807";
+        QTest::newRow("int64 max + 1") << "9223372036854775808" << "." << false << "";
+        QTest::newRow("negative int64 max") << "-9223372036854775807" << "." << true << "-9223372036854775807";
+        QTest::newRow("nineteen digits") << "1234567890.123456789" << "." << true << "1234567890.123456789";
+        QTest::newRow("leading zeros past 19 digits") << "000000000000000000000001.5" << "." << true << "1.5";
+        QTest::newRow("no-break spaces trimmed") << "\u00a02.5\u00a0" << "." << true << "2.5";
     }
 
     void parse()
@@ -96,6 +101,12 @@ private slots:
         QCOMPARE(d.has_value(), ok);
         if (ok)
             QCOMPARE(d->toString(), expected);
+        // the same text as Latin-1 bytes (packets read from files)
+        const QByteArray bytes = text.toLatin1();
+        auto b = Decimal::parse(std::string_view(bytes.constData(), size_t(bytes.size())), separator.at(0).toLatin1());
+        QCOMPARE(b.has_value(), ok);
+        if (ok)
+            QVERIFY(b->identical(*d));
     }
 
     void arithmeticAndComparison()
