@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -198,17 +199,30 @@ int main(int argc, char **argv)
         w.write(bytes);
         w.close();
         double write = ms(t);
-        ClientDataSet back;
-        t.start();
-        back.loadFromFile(path);
-        double load = ms(t);
+        // This machine's figures swing with its neighbours: the best of
+        // three, read and load taking turns, for both.
+        auto back = std::make_unique<ClientDataSet>();
+        double load = 1e9;
+        for (int k = 0; k < 3; ++k) {
+            if (k) {
+                QFile again(path);
+                t.start();
+                again.open(QIODevice::ReadOnly);
+                QByteArray b = again.readAll();
+                read = std::min(read, ms(t));
+            }
+            back = std::make_unique<ClientDataSet>();
+            t.start();
+            back->loadFromFile(path);
+            load = std::min(load, ms(t));
+        }
         char label[64];
         std::snprintf(label, sizeof label, "save %s packet (%.1f MB)", xml ? "XML" : "binary", bytes.size() / 1e6);
         report(label, save, "write the same bytes", write, 0);
         std::snprintf(label, sizeof label, "load %s packet", xml ? "XML" : "binary");
         report(label, load, "read the file into memory", read, 3);
-        if (back.recordCount() != kRows)
-            std::printf("loaded %d rows\n", back.recordCount());
+        if (back->recordCount() != kRows)
+            std::printf("loaded %d rows\n", back->recordCount());
         // A loaded row is decoded when first read: what reading them all
         // the first time costs (no target of its own).
         auto readEvery = [](ClientDataSet &d) {
@@ -219,7 +233,7 @@ int main(int argc, char **argv)
             return nulls;
         };
         t.start();
-        const size_t nullsLoaded = readEvery(back);
+        const size_t nullsLoaded = readEvery(*back);
         double firstRead = ms(t);
         t.start();
         const size_t nullsBuilt = readEvery(ds);

@@ -143,6 +143,27 @@ std::optional<Decimal> parseTrimmed(const Char *p, const Char *end, unsigned sep
         negative = *p == '-';
         ++p;
     }
+    // The usual case first: digits, a separator, digits, 18 of them at most.
+    {
+        const Char *q = p;
+        uint64_t v = 0;
+        int digits = 0;
+        int places = -1;
+        for (; q < end && digits <= 18; ++q) {
+            const unsigned c = static_cast<std::make_unsigned_t<Char>>(*q);
+            if (c - '0' <= 9) {
+                v = v * 10 + (c - '0');
+                ++digits;
+                places += places >= 0;
+            } else if (c == separator && places < 0) {
+                places = 0;
+            } else {
+                break;
+            }
+        }
+        if (q == end && digits > 0 && digits <= 18)
+            return Decimal::fromUnits(negative ? -int64_t(v) : int64_t(v), places < 0 ? 0 : places);
+    }
     uint64_t small = 0; // exact while below 10^18; wider numbers go on in 128 bits
     int128 units = 0;
     bool wide = false;

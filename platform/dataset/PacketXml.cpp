@@ -364,15 +364,27 @@ void writeTableRows(XmlOut &w, const RecordTable &t)
 // call to memcmp for each attribute costs more than comparing them here.
 bool sameBytes(const char *a, const char *b, size_t n)
 {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    // Words that may overlap: the last one ends where the run ends.
+    auto word8 = [](const char *p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    auto word4 = [](const char *p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8)
+            if (word8(a + i) != word8(b + i))
+                return false;
+        return word8(a + n - 8) == word8(b + n - 8);
     }
-    for (; n; ++a, ++b, --n)
-        if (*a != *b)
+    if (n >= 4)
+        return word4(a) == word4(b) && word4(a + n - 4) == word4(b + n - 4);
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
             return false;
     return true;
 }
@@ -567,7 +579,7 @@ public:
     bool is(const char *tag) const
     {
         size_t n = std::strlen(tag);
-        return nameLen == n && std::memcmp(name, tag, n) == 0;
+        return nameLen == n && sameBytes(name, tag, n);
     }
 
     QString nameText() const { return QString::fromUtf8(name, qsizetype(nameLen)); }
@@ -721,13 +733,16 @@ bool parseTime(const char *p, size_t n, QTime &t)
     return t.isValid();
 }
 
-bool parseDate(const char *p, size_t n, QDate &d)
+// YYYYMMDD; the date is made only when `d` is given.
+bool parseDate(const char *p, size_t n, QDate *d)
 {
     int y, m, day;
-    if (n != 8 || !parseDigits(p, 4, y) || !parseDigits(p + 4, 2, m) || !parseDigits(p + 6, 2, day))
+    if (n != 8 || !parseDigits(p, 4, y) || !parseDigits(p + 4, 2, m) || !parseDigits(p + 6, 2, day)
+        || !QDate::isValid(y, m, day))
         return false;
-    d = QDate(y, m, day);
-    return d.isValid();
+    if (d)
+        *d = QDate(y, m, day);
+    return true;
 }
 
 // The value of an attribute into `out`; with `out` null, only checked.
@@ -793,7 +808,7 @@ void valueOf(const FieldDef &def, const Attr &a, TextPool &pool, QVariant *out)
     }
     case FieldType::Date: {
         QDate d;
-        ok = parseDate(p, n, d);
+        ok = parseDate(p, n, out ? &d : nullptr);
         if (out)
             *out = d;
         break;
@@ -808,7 +823,7 @@ void valueOf(const FieldDef &def, const Attr &a, TextPool &pool, QVariant *out)
     case FieldType::DateTime: {
         QDate d;
         QTime t;
-        ok = n == 21 && p[8] == 'T' && parseDate(p, 8, d) && parseTime(p + 9, 12, t);
+        ok = n == 21 && p[8] == 'T' && parseDate(p, 8, &d) && parseTime(p + 9, 12, t);
         if (out)
             *out = QDateTime(d, t);
         break;
@@ -861,7 +876,7 @@ const Attr *findAttr(const XmlIn &x, const char *name)
 {
     size_t n = std::strlen(name);
     for (const Attr &a : x.attrs)
-        if (a.nameLen == n && std::memcmp(a.name, name, n) == 0)
+        if (a.nameLen == n && sameBytes(a.name, name, n))
             return &a;
     return nullptr;
 }
