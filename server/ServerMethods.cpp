@@ -16,7 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <limits>
 #include <map>
 
 namespace {
@@ -31,26 +30,6 @@ QString argString(const QCborArray &args, int i)
     if (v.isInteger())
         return QString::number(v.toInteger());
     return v.toString();
-}
-
-int argInt(const QCborValue &v)
-{
-    if (v.isInteger())
-        return static_cast<int>(v.toInteger());
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
-            return static_cast<int>(d);
-    }
-    if (v.isString()) {
-        bool ok = false;
-        const int n = v.toString().trimmed().toInt(&ok);
-        if (ok)
-            return n;
-    }
-    if (v.isNull() || v.isUndefined())
-        return 0;
-    throw ServerError(QStringLiteral("Parâmetro inteiro inválido."));
 }
 
 MethodAnswer echo(const QCborArray &args, const QCborValue &result = QCborValue())
