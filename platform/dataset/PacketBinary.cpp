@@ -523,6 +523,21 @@ private:
         return s;
     }
 
+    // A value of a type without a form of its own, in CBOR. Damaged CBOR is
+    // refused here: Qt's conversion of a half-read value can crash.
+    QCborValue generic()
+    {
+        size_t n = size_t(varint());
+        need(n);
+        QCborParserError error;
+        QCborValue v = QCborValue::fromCbor(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(m_p), qsizetype(n)), &error);
+        if (error.error != QCborError::NoError)
+            corrupt("valor");
+        m_p += n;
+        return v;
+    }
+
     // The bytes of a text (`n` of them), past which the reader moves.
     const char *textBytes(uint8_t tag, size_t &n)
     {
@@ -555,9 +570,7 @@ private:
         if (tag == Null)
             return;
         if (tag == Generic) {
-            size_t n = size_t(varint());
-            need(n);
-            m_p += n;
+            generic();
             return;
         }
         switch (def.type) {
@@ -618,13 +631,8 @@ private:
         uint8_t tag = byte();
         if (tag == Null)
             return QVariant();
-        if (tag == Generic) {
-            size_t n = size_t(varint());
-            need(n);
-            QByteArray cbor(reinterpret_cast<const char *>(m_p), qsizetype(n));
-            m_p += n;
-            return QCborValue::fromCbor(cbor).toVariant();
-        }
+        if (tag == Generic)
+            return generic().toVariant();
         switch (def.type) {
         case FieldType::SmallInt:
         case FieldType::Integer:

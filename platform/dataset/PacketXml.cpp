@@ -892,6 +892,21 @@ int intAttr(const XmlIn &x, const char *name, int otherwise)
     return int(v);
 }
 
+// Expects the names of a level's columns on the attributes of the elements
+// that follow, until it goes; then what was expected before is again.
+class ExpectNames
+{
+public:
+    ExpectNames(XmlIn &x, const ReadLevel &level) : m_x(x), m_outer(x.expected()) { x.expect(&level.names); }
+    ~ExpectNames() { m_x.expect(m_outer); }
+    ExpectNames(const ExpectNames &) = delete;
+    ExpectNames &operator=(const ExpectNames &) = delete;
+
+private:
+    XmlIn &m_x;
+    const std::vector<QByteArray> *m_outer;
+};
+
 // After <FIELDS>: the definitions up to </FIELDS>.
 FieldDefs readFields(XmlIn &x, int depth)
 {
@@ -953,7 +968,8 @@ void readRows(XmlIn &x, ReadLevel &level, Target &&target, int depth)
         corrupt(QStringLiteral("aninhamento"));
     const FieldDefs &defs = *level.columns;
     const size_t n = defs.size();
-    while ((x.expect(&level.names), x.next())) {
+    ExpectNames expect(x, level);
+    while (x.next()) {
         if (x.closing)
             return;
         if (!x.is("ROW"))
@@ -992,7 +1008,7 @@ void readRows(XmlIn &x, ReadLevel &level, Target &&target, int depth)
 // False when a row carries a change (it is read the full way).
 bool scanRows(XmlIn &x, ReadLevel &level, const char *start, std::vector<size_t> &at)
 {
-    x.expect(&level.names);
+    ExpectNames expect(x, level);
     for (;;) {
         const size_t tag = size_t(x.pos() - start);
         if (!x.next())

@@ -238,6 +238,58 @@ private slots:
         QCOMPARE(ds.recordCount(), 5);
     }
 
+    // Files damaged in their rows: whatever the load takes in, the full
+    // decode reads the same way, and reading its rows later never fails.
+    void damagedRowsLoadAsTheFullDecodeReadsThem_data() { addFormats(); }
+
+    void damagedRowsLoadAsTheFullDecodeReadsThem()
+    {
+        QFETCH(int, format);
+        ClientDataSet ds;
+        makeList(ds);
+        const QByteArray bytes = bytesOf(ds, DataPacket::Format(format));
+        // Where the rows start: what the same fields without rows take,
+        // less the row count.
+        ClientDataSet none;
+        none.fieldDefs() = ds.fieldDefs();
+        none.createDataSet();
+        const QByteArray head = bytesOf(none, DataPacket::Format(format));
+        const qsizetype rowsAt =
+            format == int(DataPacket::Format::Xml) ? bytes.indexOf("<ROWDATA>") + 9 : head.size() - 1;
+        uint32_t seed = 2026;
+        auto rnd = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+        const QByteArray alphabet = format == int(DataPacket::Format::Xml) ? QByteArray("0123456789.-\"'<>&;=# aZ")
+                                                                           : QByteArray();
+        int loaded = 0;
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray damaged = bytes;
+            for (uint32_t k = 0, n = 1 + rnd() % 3; k < n; ++k) {
+                const qsizetype at = rowsAt + qsizetype(rnd() % uint32_t(damaged.size() - rowsAt));
+                damaged[at] = alphabet.isEmpty() ? char(rnd()) : alphabet[qsizetype(rnd() % alphabet.size())];
+            }
+            ClientDataSet back;
+            bool took = true;
+            try {
+                loadBytes(back, damaged);
+            } catch (const DataSetError &) {
+                took = false;
+            }
+            bool full = true;
+            DataPacket reference;
+            try {
+                reference = DataPacket::fromBytes(damaged);
+            } catch (const DataSetError &) {
+                full = false;
+            }
+            QVERIFY2(took == full, qPrintable(QStringLiteral("round %1").arg(round)));
+            if (!took)
+                continue;
+            ++loaded;
+            QCOMPARE(back.data().toBinary(), reference.toBinary());
+        }
+        QVERIFY(loaded > 0);
+    }
+
     // Rows of XML written by others: attributes in any order, left out,
     // in other case, quoted either way, with blanks and references.
     void xmlAttributesAsOthersWriteThem()
