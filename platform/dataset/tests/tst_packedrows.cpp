@@ -81,6 +81,12 @@ void apply(ClientDataSet &ds, const QString &op)
     } else if (op == u"append then read") {
         ds.appendRecord({41, QStringLiteral("Fim")});
         ds.first();
+    } else if (op == u"append a packet") {
+        DataPacket more;
+        more.fields = ds.data().fields;
+        more.appendRow({43, QStringLiteral("Pacote"), QVariant(), QStringLiteral("UN"), QVariant()});
+        ds.appendData(more);
+        ds.first();
     } else if (op == u"revert edit") {
         ds.next();
         ds.edit();
@@ -132,6 +138,15 @@ private slots:
         QVERIFY(!t->isPacked());
         QCOMPARE(t->row(0)[4].toString(), QStringLiteral("linha 0\r\n<segunda> & \"última\""));
 
+        // rows added to a table none of whose rows was read yet
+        std::unique_ptr<RecordTable> added = tableOf(bytes);
+        added->load(ds.data(), false);
+        added->add({QVariant(50), QStringLiteral("Novo")}, {}, -1, RowStatus::Inserted);
+        QCOMPARE(added->recordCount(), 11);
+        QCOMPARE(added->row(7)[1].toString(), QStringLiteral("AÇÃO de limpeza"));
+        QCOMPARE(added->row(10)[1].toString(), QStringLiteral("Novo"));
+        QCOMPARE(added->row(2)[1].toString(), QStringLiteral("AÇÃO de limpeza"));
+
         ds.edit();
         ds.fieldByName(u"descricao")->setValue(QStringLiteral("Cimento CP-II"));
         ds.post();
@@ -144,7 +159,7 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<QString>("op");
-        for (const char *op : {"edit unread row", "delete unread row", "insert first", "append then read",
+        for (const char *op : {"edit unread row", "delete unread row", "insert first", "append then read", "append a packet",
                                "revert edit", "cancel updates", "index", "filter", "merge"}) {
             QTest::addRow("binary, %s", op) << int(DataPacket::Format::Binary) << QString::fromLatin1(op);
             QTest::addRow("xml, %s", op) << int(DataPacket::Format::Xml) << QString::fromLatin1(op);
